@@ -1,0 +1,52 @@
+#include "common_tools/base64/text_conversions.hpp"
+
+#include "common_tools/codec/base64.hpp"
+#include "common_tools/codec/percent.hpp"
+#include "common_tools/codec/utf8.hpp"
+
+namespace bren_vale::base64 {
+
+cmd::CommandResult<std::string> base64_encode(const std::string& source) { return codec::base64_encode(source); }
+
+cmd::CommandResult<std::string> base64_decode(const std::string& source) {
+  auto bytes = codec::base64_decode(source);
+  if (!bytes) return cmd::fail(std::move(bytes.error()));
+  return codec::utf8_lossy(*bytes);
+}
+
+cmd::CommandResult<std::string> to_dbc(const std::string& source) {
+  std::string out;
+  out.reserve(source.size() * 3);
+  for (std::size_t i = 0; i < source.size();) {
+    const char32_t c = codec::next_scalar(source, i);
+    if (c == U' ')
+      codec::append_utf8(out, U'\u3000');
+    else if (c < 0x80)
+      codec::append_utf8(out, c + 0xFEE0);
+  }
+  return out;
+}
+
+cmd::CommandResult<std::string> to_cdb(const std::string& source) {
+  std::string out;
+  out.reserve(source.size());
+  for (std::size_t i = 0; i < source.size();) {
+    const std::size_t start = i;
+    const char32_t c = codec::next_scalar(source, i);
+    if (c >= 0xFEE1 && c <= 0xFF5E)
+      codec::append_utf8(out, c - 0xFEE0);
+    else
+      out.append(source, start, i - start);
+  }
+  return out;
+}
+
+cmd::CommandResult<std::string> url_encode(const std::string& source) { return codec::percent_encode(source); }
+
+cmd::CommandResult<std::string> url_decode(const std::string& source) {
+  std::string bytes = codec::percent_decode(source);
+  if (auto ok = codec::check_utf8(bytes); !ok) return cmd::fail(std::move(ok.error()));
+  return bytes;
+}
+
+}  // namespace bren_vale::base64

@@ -1,0 +1,96 @@
+#pragma once
+// The argument kinds a command reads from the page's arguments object, and the
+// rejection reasons when a value cannot be read as its kind.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common_tools/cmd/state_registry.hpp"
+#include "common_tools/json/value.hpp"
+
+namespace bren_vale::cmd {
+
+// The description of a received value in "invalid type" and "invalid value" reasons.
+std::string describe_value(const json::Value& value);
+std::string invalid_type(const json::Value& value, std::string_view expected);
+std::string invalid_value(const json::Value& value, std::string_view expected);
+
+// A reason read failure; the dispatcher wraps it in the "invalid args" text.
+using Reason = std::string;
+template <class T>
+using ArgResult = std::expected<T, Reason>;
+
+namespace arg {
+
+struct Text {
+  std::string_view key;
+  using type = std::string;
+  static ArgResult<type> read(json::Value& v);
+};
+
+struct I32 {
+  std::string_view key;
+  using type = std::int32_t;
+  static ArgResult<type> read(json::Value& v);
+};
+
+struct I64 {
+  std::string_view key;
+  using type = std::int64_t;
+  static ArgResult<type> read(json::Value& v);
+};
+
+// Optional kinds: an absent key and JSON null both read as "absent".
+struct OptionalText {
+  std::string_view key;
+  using type = std::optional<std::string>;
+  static constexpr bool optional = true;
+  static ArgResult<type> read(json::Value& v);
+};
+
+struct OptionalTextList {
+  std::string_view key;
+  using type = std::optional<std::vector<std::string>>;
+  static constexpr bool optional = true;
+  static ArgResult<type> read(json::Value& v);
+};
+
+// A record read by its own reader, which gives the whole reason on refusal.
+template <class R>
+struct Record {
+  std::string_view key;
+  ArgResult<R> (*reader)(const json::Value&);
+  using type = R;
+  ArgResult<type> read(const json::Value& v) const { return reader(v); }
+};
+
+// A JSON array of records; "a sequence" for anything else.
+template <class R>
+struct RecordList {
+  std::string_view key;
+  ArgResult<R> (*reader)(const json::Value&);
+  using type = std::vector<R>;
+  ArgResult<type> read(const json::Value& v) const {
+    if (!v.is_array()) return std::unexpected(invalid_type(v, "a sequence"));
+    type out;
+    out.reserve(v.as_array().size());
+    for (const auto& e : v.as_array()) {
+      auto r = reader(e);
+      if (!r) return std::unexpected(std::move(r.error()));
+      out.push_back(std::move(*r));
+    }
+    return out;
+  }
+};
+
+// Managed state taken from the registry; never read from the arguments object.
+template <class S>
+struct State {
+  using type = S*;
+};
+
+}  // namespace arg
+}  // namespace bren_vale::cmd

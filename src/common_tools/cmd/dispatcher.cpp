@@ -1,0 +1,39 @@
+#include "common_tools/cmd/dispatcher.hpp"
+
+#include "common_tools/json/writer.hpp"
+
+namespace bren_vale::cmd {
+
+std::string reply_text(std::int32_t code, const json::Value& msg) {
+  std::string out;
+  out.reserve(128);
+  out += "{\"response_code\":";
+  out += std::to_string(code);
+  out += ",\"response_msg\":";
+  json::write_compact(out, msg);
+  out.push_back('}');
+  return out;
+}
+
+std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason) {
+  std::string out = "invalid args `";
+  out.append(key).append("` for command `").append(command).append("`: ").append(reason);
+  return out;
+}
+
+Outcome run_command(PageCall& call) {
+  for (const CommandEntry& entry : command_table())
+    if (entry.name == call.command) return entry.run(call);
+  return std::unexpected("command " + call.command + " not found");
+}
+
+void dispatch_command(PageCall call) {
+  Outcome outcome = run_command(call);
+  call.args = json::Object();
+  if (outcome)
+    call.reply.resolve(json::Value(std::move(*outcome)));
+  else
+    call.reply.reject(outcome.error());
+}
+
+}  // namespace bren_vale::cmd

@@ -1,0 +1,118 @@
+#pragma once
+// The one native entry for page calls: selects a command by name, reads its
+// arguments by kind, runs it and resolves the call with the reply text.
+#include <exception>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "common_tools/cmd/args.hpp"
+#include "common_tools/cmd/command_error.hpp"
+#include "common_tools/cmd/page_call.hpp"
+
+namespace bren_vale::cmd {
+
+// The reply text of a call, or the text that rejects it.
+using Outcome = std::expected<std::string, std::string>;
+
+struct CommandEntry {
+  std::string_view name;
+  std::function<Outcome(PageCall&)> run;
+};
+
+// The compact reply text of an envelope.
+std::string reply_text(std::int32_t code, const json::Value& msg);
+std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason);
+
+// The table of all commands in their fixed order (commands.cpp).
+std::span<const CommandEntry> command_table();
+
+void dispatch_command(PageCall call);
+// The same selection and reading, for callers that want the outcome itself.
+Outcome run_command(PageCall& call);
+
+namespace detail {
+
+template <class T>
+json::Value payload_to_json(T&& payload) {
+  if constexpr (std::is_convertible_v<T, json::Value>)
+    return json::Value(std::forward<T>(payload));
+  else
+    return to_json(payload);
+}
+
+template <class Spec>
+bool read_one(std::string_view command, const Spec& spec, PageCall& call,
+              std::optional<typename Spec::type>& out, std::string& rejection) {
+  json::Value* v = call.args.find(spec.key);
+  if constexpr (requires { Spec::optional; }) {
+    if (v == nullptr || v->is_null()) {
+      out.emplace(std::nullopt);
+      return true;
+    }
+  } else if (v == nullptr) {
+    std::string reason = "command ";
+    reason.append(command).append(" missing required key ").append(spec.key);
+    rejection = invalid_args(spec.key, command, reason);
+    return false;
+  }
+  auto r = spec.read(*v);
+  if (!r) {
+    rejection = invalid_args(spec.key, command, r.error());
+    return false;
+  }
+  out.emplace(std::move(*r));
+  return true;
+}
+
+template <class S>
+bool read_one(std::string_view, const arg::State<S>&, PageCall& call, std::optional<S*>& out,
+              std::string& rejection) {
+  S* s = call.states ? call.states->template find<S>() : nullptr;
+  if (s == nullptr) {
+    // Start-up registers every state before a call can arrive.
+    rejection = "state not managed";
+    return false;
+  }
+  out.emplace(s);
+  return true;
+}
+
+template <class T>
+decltype(auto) unwrap(std::optional<T>& v) {
+  if constexpr (std::is_pointer_v<T>)
+    return **v;
+  else
+    return std::move(*v);
+}
+
+}  // namespace detail
+
+// Builds a table entry: the body runs with the arguments read in the given order.
+template <class Body, class... Specs>
+CommandEntry command(std::string_view name, Body body, Specs... specs) {
+  return CommandEntry{name, [name, body, specs...](PageCall& call) -> Outcome {
+    std::tuple<std::optional<typename Specs::type>...> values;
+    std::string rejection;
+    bool ok = [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return (detail::read_one(name, specs, call, std::get<I>(values), rejection) && ...);
+    }(std::index_sequence_for<Specs...>{});
+    if (!ok) return std::unexpected(std::move(rejection));
+    try {
+      auto result = std::apply([&](auto&... v) { return body(detail::unwrap(v)...); }, values);
+      if (!result) return reply_text(1, json::Value(std::move(result.error().text)));
+      return reply_text(0, detail::payload_to_json(std::move(*result)));
+    } catch (const std::exception& e) {
+      // A body must not throw; if one does, the call still gets an error reply.
+      return reply_text(1, json::Value(std::string(e.what())));
+    }
+  }};
+}
+
+}  // namespace bren_vale::cmd

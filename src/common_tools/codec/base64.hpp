@@ -1,0 +1,16 @@
+#pragma once
+// Standard-alphabet Base64 with "=" padding; decoding is canonical and names
+// the first fault with a fixed text.
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace bren_vale::codec {
+
+std::string base64_encode(std::string_view bytes);
+// The decoded bytes, or one of: "Invalid byte {}, offset {}.",
+// "Encoded text cannot have a 6-bit remainder.", "Invalid last symbol {}, offset {}.",
+// "Invalid padding".
+std::expected<std::string, std::string> base64_decode(std::string_view text);
+
+}  // namespace bren_vale::codec

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "common_tools/cmd/args.hpp"
+#include "common_tools/cmd/dispatcher.hpp"
+#include "common_tools/json/reader.hpp"
+
+using namespace bren_vale;
+
+namespace {
+
+json::Value parse(std::string_view s) { return *json::parse(s); }
+
+TEST(DescribeValue, EveryJsonKind) {
+  struct Row {
+    const char* json;
+    const char* description;
+  } rows[] = {
+      {"null", "null"},
+      {"true", "boolean `true`"},
+      {"false", "boolean `false`"},
+      {"0", "integer `0`"},
+      {"18446744073709551615", "integer `18446744073709551615`"},
+      {"-9223372036854775808", "integer `-9223372036854775808`"},
+      {"18446744073709551616", "floating point `18446744073709552000`"},
+      {"-9223372036854775809", "floating point `-9223372036854776000`"},
+      {"1.0", "floating point `1`"},
+      {"2.5", "floating point `2.5`"},
+      {"-0", "floating point `-0`"},
+      {"1e-7", "floating point `0.0000001`"},
+      {"123.456e1", "floating point `1234.56`"},
+      {R"("a\"b\\c\nd\te\u0001")", R"(string "a\"b\\c\nd\te\u{1}")"},
+      {R"("你")", R"(string "你")"},
+      {"[1]", "sequence"},
+      {"{}", "map"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(cmd::describe_value(parse(r.json)), r.description) << r.json;
+}
+
+TEST(ArgumentKinds, IntegerRanges) {
+  struct Row {
+    const char* json;
+    const char* i32;  // empty when accepted
+    const char* i64;
+  } rows[] = {
+      {"2147483647", "", ""},
+      {"-2147483648", "", ""},
+      {"2147483648", "invalid value: integer `2147483648`, expected i32", ""},
+      {"-2147483649", "invalid value: integer `-2147483649`, expected i32", ""},
+      {"9223372036854775808", "invalid value: integer `9223372036854775808`, expected i32",
+       "invalid value: integer `9223372036854775808`, expected i64"},
+      {"1.0", "invalid type: floating point `1`, expected i32", "invalid type: floating point `1`, expected i64"},
+      {"1e2", "invalid type: floating point `100`, expected i32", "invalid type: floating point `100`, expected i64"},
+      {"\"1\"", "invalid type: string \"1\", expected i32", "invalid type: string \"1\", expected i64"},
+  };
+  for (const auto& r : rows) {
+    json::Value a = parse(r.json), b = parse(r.json);
+    auto x = cmd::arg::I32::read(a);
+    auto y = cmd::arg::I64::read(b);
+    EXPECT_EQ(x ? std::string() : x.error(), r.i32) << r.json;
+    EXPECT_EQ(y ? std::string() : y.error(), r.i64) << r.json;
+  }
+}
+
+TEST(ArgumentKinds, OptionalTextListNamesTheBadElement) {
+  json::Value v = parse(R"(["a", 7, "b"])");
+  auto r = cmd::arg::OptionalTextList::read(v);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "invalid type: integer `7`, expected a string");
+  json::Value m = parse("{}");
+  EXPECT_EQ(cmd::arg::OptionalTextList::read(m).error(), "invalid type: map, expected a sequence");
+}
+
+// A command reading its keys in order: the first failing key rejects the call.
+TEST(Dispatcher, FirstFailingKeyRejects) {
+  auto entry = cmd::command(
+      "pair", [](std::int32_t a, std::int32_t b) -> cmd::CommandResult<std::string> { return std::to_string(a + b); },
+      cmd::arg::I32{"sourceIndex"}, cmd::arg::I32{"dstMenuIndex"});
+  auto run = [&](std::string_view args) {
+    cmd::PageCall call{"pair", parse(args).as_object(), nullptr, cmd::ReplyHandle({}, {})};
+    return entry.run(call);
+  };
+  EXPECT_EQ(run("{}").error(),
+            "invalid args `sourceIndex` for command `pair`: command pair missing required key sourceIndex");
+  EXPECT_EQ(run(R"({"sourceIndex":1})").error(),
+            "invalid args `dstMenuIndex` for command `pair`: command pair missing required key dstMenuIndex");
+  EXPECT_EQ(*run(R"({"sourceIndex":1,"dstMenuIndex":-3})"), R"({"response_code":0,"response_msg":"-2"})");
+}
+
+TEST(Dispatcher, FailureTextIsTheWholeMessage) {
+  auto entry = cmd::command("fails", []() -> cmd::CommandResult<std::string> { return cmd::fail("line1\nline2 中"); });
+  cmd::PageCall call{"fails", {}, nullptr, cmd::ReplyHandle({}, {})};
+  EXPECT_EQ(*entry.run(call), "{\"response_code\":1,\"response_msg\":\"line1\\nline2 中\"}");
+  auto empty = cmd::command("empty", []() -> cmd::CommandResult<std::string> { return cmd::fail(""); });
+  EXPECT_EQ(*empty.run(call), R"({"response_code":1,"response_msg":""})");
+}
+
+TEST(Dispatcher, ResolvesOnceWithTheReplyTextAsAString) {
+  std::vector<std::string> seen;
+  cmd::PageCall call{"get_about_version", {}, nullptr,
+                     cmd::ReplyHandle([&](const json::Value& v) { seen.push_back("resolve:" + v.as_string()); },
+                                      [&](const std::string& t) { seen.push_back("reject:" + t); })};
+  cmd::dispatch_command(std::move(call));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], R"(resolve:{"response_code":0,"response_msg":"0.0.18"})");
+}
+
+}  // namespace
