@@ -9,6 +9,7 @@
 #include "common_tools/cmd/dispatcher.hpp"
 #include "common_tools/json/reader.hpp"
 #include "common_tools/json/writer.hpp"
+#include "log/log.hpp"
 #include "tools/invoke_state.hpp"
 
 using namespace bren_vale;
@@ -69,6 +70,8 @@ int batch(const cmd::StateRegistry& states) {
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  // Standard output carries only outcome lines.
+  log::set_console(stderr);
   if (argc < 2) {
     std::fprintf(stderr, "usage: brenvale-invoke NAME [ARGS] | brenvale-invoke --batch\n");
     return 2;

@@ -19,7 +19,11 @@ const char* level_name(Level level) {
   return "INFO";
 }
 
+std::FILE* console = stdout;
+
 }  // namespace
+
+void set_console(std::FILE* stream) { console = stream; }
 
 void write(Level level, std::string_view target, std::string_view message) {
   if (level > Level::Info) return;
@@ -30,8 +34,8 @@ void write(Level level, std::string_view target, std::string_view message) {
   std::strftime(stamp, sizeof stamp, "[%Y-%m-%d][%H:%M:%S]", &tm);
   std::string line = stamp;
   line.append("[").append(level_name(level)).append("][").append(target).append("] ").append(message).append("\n");
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
+  std::fwrite(line.data(), 1, line.size(), console);
+  std::fflush(console);
 }
 
 }  // namespace bren_vale::log
