@@ -18,6 +18,7 @@ namespace {
 
 std::string outcome_line(const cmd::Outcome& outcome) {
   std::string line;
+  line.reserve(64 + (outcome ? outcome->size() : outcome.error().size()) * 11 / 10);
   if (outcome) {
     line = "{\"resolve\":";
     json::write_string(line, *outcome);

@@ -6,7 +6,8 @@ namespace bren_vale::cmd {
 
 std::string reply_text(std::int32_t code, const json::Value& msg) {
   std::string out;
-  out.reserve(128);
+  // Room for the envelope and a text payload unescaped, so a long reply is not regrown.
+  out.reserve(128 + (msg.is_string() ? msg.as_string().size() : 0));
   out += "{\"response_code\":";
   out += std::to_string(code);
   out += ",\"response_msg\":";

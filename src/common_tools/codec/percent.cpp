@@ -1,5 +1,7 @@
 #include "common_tools/codec/percent.hpp"
 
+#include <array>
+
 namespace bren_vale::codec {
 
 int hex_digit_value(char c) {
@@ -9,18 +11,37 @@ int hex_digit_value(char c) {
   return -1;
 }
 
+namespace {
+
+// For each byte: its three output characters and how many of them it uses.
+struct Escape {
+  char text[3];
+  unsigned char length;
+};
+
+constexpr std::array<Escape, 256> make_escapes() {
+  constexpr char kUpper[] = "0123456789ABCDEF";
+  std::array<Escape, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    t[c] = keep ? Escape{{static_cast<char>(c), 0, 0}, 1} : Escape{{'%', kUpper[c >> 4], kUpper[c & 15]}, 3};
+  }
+  return t;
+}
+constexpr auto kEscapes = make_escapes();
+
+}  // namespace
+
 std::string percent_encode(std::string_view bytes) {
-  static constexpr char kUpper[] = "0123456789ABCDEF";
   std::string out(bytes.size() * 3, '\0');
   char* o = out.data();
   for (unsigned char c : bytes) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      *o++ = static_cast<char>(c);
-    } else {
-      *o++ = '%';
-      *o++ = kUpper[c >> 4];
-      *o++ = kUpper[c & 15];
-    }
+    const Escape& e = kEscapes[c];
+    // Writing all three characters and advancing by the used length avoids a branch.
+    o[0] = e.text[0];
+    o[1] = e.text[1];
+    o[2] = e.text[2];
+    o += e.length;
   }
   out.resize(o - out.data());
   return out;
