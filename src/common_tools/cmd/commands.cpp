@@ -3,6 +3,8 @@
 #include "common_tools/base64/text_conversions.hpp"
 #include "common_tools/cmd/about.hpp"
 #include "common_tools/cmd/dispatcher.hpp"
+#include "common_tools/digest/digest.hpp"
+#include "common_tools/timestamp/timestamp.hpp"
 
 namespace bren_vale::cmd {
 
@@ -19,8 +21,12 @@ std::vector<CommandEntry> build_table() {
   t.push_back(command("to_dbc", base64::to_dbc, kSource));
   t.push_back(command("url_encode", base64::url_encode, kSource));
   t.push_back(command("url_decode", base64::url_decode, kSource));
-  // get_current_timestamp, format_datetime_to_timestamp, format_timestamp_to_datetime
-  // digest_all
+  t.push_back(command("get_current_timestamp", timestamp::get_current_timestamp));
+  t.push_back(command("format_datetime_to_timestamp", timestamp::format_datetime_to_timestamp, kSource));
+  t.push_back(command("format_timestamp_to_datetime", timestamp::format_timestamp_to_datetime,
+                      arg::I64{"sourceTimestamp"}));
+  t.push_back(command("digest_all", digest::digest_all, arg::OptionalText{"sourceStringOption"},
+                      arg::OptionalTextList{"fileListOption"}));
   // get_sm2_keypair, sm2_encrypt, sm2_decrypt, sm3_encrypt, sm4_encrypt, sm4_decrypt
   // get_qrcode, get_barcode, export_qrcode, export_barcode
   // format_pretty_json, format_pretty_yaml, format_pretty_xml
