@@ -6,7 +6,7 @@ const colour = (name: string) => `hsl(var(--${name}) / <alpha-value>)`;
 
 export default {
   darkMode: "class",
-  content: ["./index.html", "./src/**/*.{ts,tsx}"],
+  content: ["./index.html", "./src/**/*.{ts,tsx}", "!./src/**/*.test.{ts,tsx}", "!./src/test/**"],
   theme: {
     extend: {
       colors: {
