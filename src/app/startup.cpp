@@ -23,7 +23,8 @@ std::expected<std::shared_ptr<conn::SqlLiteState>, StartupError> open_state() {
   if (!home) return std::unexpected(StartupError{"failed to get home directory", {}});
   auto db = conn::open_menu_database(*home / ".brenvale.db");
   if (!db) return std::unexpected(from_open_error(std::move(db.error())));
-  if (auto created = conn::create_menu_table(*db); !created) return std::unexpected(from_open_error(std::move(created.error())));
+  if (auto created = conn::create_menu_table(*db); !created)
+    return std::unexpected(from_open_error(std::move(created.error())));
   return std::make_shared<conn::SqlLiteState>(std::move(*db));
 }
 

@@ -137,7 +137,9 @@ Outputs& outputs() {
   return *o;
 }
 
-std::string path_text(const fs::path& p) { return p.string(); }
+std::unexpected<std::string> failed(std::string_view what, const fs::path& p, const std::string& why) {
+  return std::unexpected("failed to " + std::string(what) + " " + p.string() + ": " + why);
+}
 
 }  // namespace
 
@@ -159,23 +161,22 @@ std::expected<void, std::string> prepare() {
   fs::path folder = *base / "com.qorv.brenvale" / "logs";
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return std::unexpected("failed to create the log folder " + path_text(folder) + ": " + platform::os_error_text(ec));
+  if (ec) return failed("create the log folder", folder, platform::os_error_text(ec));
   fs::path file = folder / "brenvale.log";
 
   struct stat st{};
   if (::stat(file.c_str(), &st) == 0) {
     if (static_cast<std::uintmax_t>(st.st_size) > kSizeLimit && ::unlink(file.c_str()) != 0)
-      return std::unexpected("failed to delete the log file " + path_text(file) + ": " + platform::os_error_text(errno));
+      return failed("delete the log file", file, platform::os_error_text(errno));
   } else if (errno != ENOENT) {
-    return std::unexpected("failed to read the size of the log file " + path_text(file) + ": " +
-                           platform::os_error_text(errno));
+    return failed("read the size of the log file", file, platform::os_error_text(errno));
   }
 
   spdlog::sink_ptr sink;
   try {
     sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), false);
   } catch (const std::exception& e) {
-    return std::unexpected("failed to open the log file " + path_text(file) + ": " + e.what());
+    return failed("open the log file", file, e.what());
   }
   Outputs& o = outputs();
   std::lock_guard lock(o.mutex);

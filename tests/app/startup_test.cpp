@@ -65,7 +65,8 @@ TEST_F(StartupTest, AFreshHomeGetsTheDatabaseAndTheLogFileHoldsTheMoveLines) {
   std::string log = read_file(home / ".local/share/com.qorv.brenvale/logs/brenvale.log");
   // Standard output carries only outcomes; the log lines go to standard error and the file.
   EXPECT_EQ(r.err, log);
-  std::regex line(R"(\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2}\]\[INFO\]\[bren_vale::common_tools::sql_lite\] [^\n]*\n)");
+  std::regex line(R"(\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2}\])"
+                  R"(\[INFO\]\[bren_vale::common_tools::sql_lite\] [^\n]*\n)");
   EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()), 12) << log;
   EXPECT_TRUE(std::regex_search(log, std::regex(R"(\] souce_index:2,dst_menu_index:7\n)"))) << log;
 

@@ -67,6 +67,8 @@ json::Value to_json(const std::vector<MenuConfig>& rows) {
   return json::Value(std::move(out));
 }
 
-void write_menu_configs(const std::vector<MenuConfig>& rows, std::string& out) { json::write_compact(out, to_json(rows)); }
+void write_menu_configs(const std::vector<MenuConfig>& rows, std::string& out) {
+  json::write_compact(out, to_json(rows));
+}
 
 }  // namespace bren_vale::common_tools::sql_lite
