@@ -42,7 +42,8 @@ ArgResult<Int> read_integer(const json::Value& v, std::string_view expected) {
     return std::unexpected(invalid_value(v, expected));
   }
   if (v.is_i64()) {
-    if (v.as_i64() >= std::numeric_limits<Int>::min()) return static_cast<Int>(v.as_i64());
+    if (v.as_i64() >= std::numeric_limits<Int>::min() && v.as_i64() <= std::numeric_limits<Int>::max())
+      return static_cast<Int>(v.as_i64());
     return std::unexpected(invalid_value(v, expected));
   }
   return std::unexpected(invalid_type(v, expected));
