@@ -27,7 +27,10 @@ ArgResult<std::uint8_t> read_u8(const json::Value& v) {
     if (v.as_u64() <= 255) return static_cast<std::uint8_t>(v.as_u64());
     return std::unexpected(cmd::invalid_value(v, "u8"));
   }
-  if (v.is_i64()) return std::unexpected(cmd::invalid_value(v, "u8"));
+  if (v.is_i64()) {
+    if (v.as_i64() >= 0 && v.as_i64() <= 255) return static_cast<std::uint8_t>(v.as_i64());
+    return std::unexpected(cmd::invalid_value(v, "u8"));
+  }
   return std::unexpected(cmd::invalid_type(v, "u8"));
 }
 
