@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <openssl/bn.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common_tools/codec/hex.hpp"
 #include "common_tools/crypto_algorithm/sm2_commands.hpp"
+#include "log/log.hpp"
 
 using namespace bren_vale;
 using namespace bren_vale::crypto_algorithm;
@@ -244,4 +247,37 @@ TEST(Sm2, KdfRunsItsCounterPastOneDigest) {
   EXPECT_EQ(a.size(), 100u);
   EXPECT_EQ(a.substr(0, 33), b);
   EXPECT_TRUE(sm2::kdf("z", 0).empty());
+}
+
+namespace {
+
+// The messages of the log lines written while f runs.
+template <class F>
+std::vector<std::string> logged(F f) {
+  std::FILE* sink = std::tmpfile();
+  log::set_console(sink);
+  f();
+  log::set_console(stdout);
+  std::rewind(sink);
+  std::vector<std::string> out;
+  char line[512];
+  while (std::fgets(line, sizeof line, sink)) {
+    std::string s(line);
+    EXPECT_NE(s.find("[INFO][bren_vale::common_tools::crypto_algorithm] "), std::string::npos) << s;
+    out.push_back(s.substr(s.rfind("] ") + 2, s.size() - s.rfind("] ") - 3));
+  }
+  std::fclose(sink);
+  return out;
+}
+
+}  // namespace
+
+TEST(Sm2, DecryptionLogLines) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(logged([] { (void)sm2_decrypt(decrypt_request(kOpenSslCipher, kOpenSslPrivate, Sm2CipherOrder::C1C3C2)); }),
+            (Lines{"reach--", "reach4", "reach5"}));
+  EXPECT_EQ(logged([] { (void)sm2_decrypt(decrypt_request(kOpenSslCipher, "xyz", Sm2CipherOrder::C1C3C2)); }), Lines{});
+  EXPECT_EQ(logged([] { (void)sm2_decrypt(decrypt_request(kOpenSslCipher, kOpenSslPrivate, Sm2CipherOrder::C1C2C3)); }),
+            Lines{"reach--"});
+  EXPECT_EQ(logged([] { (void)sm2_encrypt(encrypt_request("m", kOpenSslPublic)); }), Lines{});
 }
