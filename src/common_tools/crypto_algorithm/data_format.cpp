@@ -15,6 +15,11 @@ std::expected<std::string, std::string> decode_by_format(std::string_view text, 
   return std::string(text);
 }
 
+std::expected<std::string, std::string> decode_by_format(std::string&& text, DataFormat format) {
+  if (format == DataFormat::Text) return std::move(text);
+  return decode_by_format(std::string_view(text), format);
+}
+
 std::expected<std::string, std::string> encode_by_format(std::string_view bytes, DataFormat format, TextRule rule) {
   switch (format) {
     case DataFormat::Hex: return codec::hex_encode(bytes);

@@ -13,6 +13,8 @@ namespace bren_vale::crypto_algorithm {
 enum class TextRule { Strict, Lossy };
 
 std::expected<std::string, std::string> decode_by_format(std::string_view text, DataFormat format);
+// The same; the text form takes the owned text over instead of copying it.
+std::expected<std::string, std::string> decode_by_format(std::string&& text, DataFormat format);
 std::expected<std::string, std::string> encode_by_format(std::string_view bytes, DataFormat format, TextRule rule);
 
 }  // namespace bren_vale::crypto_algorithm

@@ -54,14 +54,15 @@ cmd::CommandResult<std::string> sm3_encrypt(const std::string& source) {
 
 cmd::CommandResult<std::string> sm4_encrypt(Sm4EncryptRequest request) {
   WipeOnExit wipe_key_text(request.key);
-  Bytes plain = decode_by_format(request.source_string, request.input_format);
+  Bytes plain = decode_by_format(std::move(request.source_string), request.input_format);
   if (!plain) return cmd::fail(std::move(plain.error()));
   WipeOnExit wipe_plain(*plain);
   KeyAndIv k;
   if (auto e = read_key_and_iv(request, k, true)) return cmd::fail(std::move(*e));
   std::optional<std::string> cipher;
   try {
-    cipher = sm4_encrypt_padded(request.sm4_algorithm_type, k.key, k.iv, *plain);
+    // Encrypted in place: the plaintext buffer becomes the ciphertext.
+    cipher = sm4_encrypt_padded(request.sm4_algorithm_type, k.key, k.iv, std::move(*plain));
   } catch (...) {
     cipher.reset();
   }

@@ -53,25 +53,28 @@ unsigned char* bytes(std::string& s) { return reinterpret_cast<unsigned char*>(s
 }  // namespace
 
 std::optional<std::string> sm4_encrypt_padded(Sm4Mode mode, std::string_view key, std::string_view iv,
-                                              std::string_view plaintext) {
-  if (mode == Sm4Mode::Cbc && iv.size() != kSm4BlockSize) return std::nullopt;
+                                              std::string plaintext) {
+  // Whatever stops the encryption, no plaintext is left behind.
+  auto failed = [](std::string& s) {
+    OPENSSL_cleanse(s.data(), s.size());
+    return std::nullopt;
+  };
+  if (mode == Sm4Mode::Cbc && iv.size() != kSm4BlockSize) return failed(plaintext);
   BlockCipher cipher(key, true);
-  if (!cipher.ok()) return std::nullopt;
+  if (!cipher.ok()) return failed(plaintext);
   const std::size_t pad = kSm4BlockSize - plaintext.size() % kSm4BlockSize;
-  std::string out;
-  out.reserve(plaintext.size() + pad);
-  out.append(plaintext);
+  std::string out = std::move(plaintext);
   out.append(pad, static_cast<char>(pad));
   unsigned char* p = bytes(out);
   if (mode == Sm4Mode::Ecb) {
-    if (!cipher.run(p, out.size())) return std::nullopt;
+    if (!cipher.run(p, out.size())) return failed(out);
     return out;
   }
   // CBC chains each block on the one before, so blocks go one at a time.
   const auto* prev = reinterpret_cast<const unsigned char*>(iv.data());
   for (std::size_t off = 0; off < out.size(); off += kSm4BlockSize) {
     xor_block(p + off, prev);
-    if (!cipher.run(p + off, kSm4BlockSize)) return std::nullopt;
+    if (!cipher.run(p + off, kSm4BlockSize)) return failed(out);
     prev = p + off;
   }
   return out;

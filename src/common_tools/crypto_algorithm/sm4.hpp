@@ -13,8 +13,9 @@ inline constexpr std::size_t kSm4BlockSize = 16;
 inline constexpr std::size_t kSm4KeySize = 16;
 
 // key must be 16 bytes; in CBC mode so must iv. Nothing when the cipher fails.
+// The plaintext buffer is padded and encrypted in place.
 std::optional<std::string> sm4_encrypt_padded(Sm4Mode mode, std::string_view key, std::string_view iv,
-                                              std::string_view plaintext);
+                                              std::string plaintext);
 // Nothing for an empty or ragged ciphertext, a CBC iv that is not 16 bytes,
 // bad padding or a cipher failure.
 std::optional<std::string> sm4_decrypt_padded(Sm4Mode mode, std::string_view key, std::string_view iv,
