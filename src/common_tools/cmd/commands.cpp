@@ -3,6 +3,8 @@
 #include "common_tools/base64/text_conversions.hpp"
 #include "common_tools/cmd/about.hpp"
 #include "common_tools/cmd/dispatcher.hpp"
+#include "common_tools/crypto_algorithm/sm2_commands.hpp"
+#include "common_tools/crypto_algorithm/sm3_sm4_commands.hpp"
 #include "common_tools/digest/digest.hpp"
 #include "common_tools/sql_lite/menu_store.hpp"
 #include "common_tools/timestamp/timestamp.hpp"
@@ -15,6 +17,10 @@ namespace menu = common_tools::sql_lite;
 using sql_lite::connection::SqlLiteState;
 
 constexpr arg::Text kSource{"sourceString"};
+constexpr arg::Record<crypto_algorithm::Sm2EncryptRequest> kSm2Request{"sm2EncryptRequest",
+                                                                       crypto_algorithm::read_sm2_encrypt_request};
+constexpr arg::Record<crypto_algorithm::Sm4EncryptRequest> kSm4Request{"sm4EncryptRequest",
+                                                                       crypto_algorithm::read_sm4_encrypt_request};
 
 std::vector<CommandEntry> build_table() {
   std::vector<CommandEntry> t;
@@ -31,7 +37,12 @@ std::vector<CommandEntry> build_table() {
                       arg::I64{"sourceTimestamp"}));
   t.push_back(command("digest_all", digest::digest_all, arg::OptionalText{"sourceStringOption"},
                       arg::OptionalTextList{"fileListOption"}));
-  // get_sm2_keypair, sm2_encrypt, sm2_decrypt, sm3_encrypt, sm4_encrypt, sm4_decrypt
+  t.push_back(command("get_sm2_keypair", crypto_algorithm::get_sm2_keypair));
+  t.push_back(command("sm2_encrypt", crypto_algorithm::sm2_encrypt, kSm2Request));
+  t.push_back(command("sm2_decrypt", crypto_algorithm::sm2_decrypt, kSm2Request));
+  t.push_back(command("sm3_encrypt", crypto_algorithm::sm3_encrypt, kSource));
+  t.push_back(command("sm4_encrypt", crypto_algorithm::sm4_encrypt, kSm4Request));
+  t.push_back(command("sm4_decrypt", crypto_algorithm::sm4_decrypt, kSm4Request));
   // get_qrcode, get_barcode, export_qrcode, export_barcode
   // format_pretty_json, format_pretty_yaml, format_pretty_xml
   t.push_back(command("get_about_version", get_about_version));

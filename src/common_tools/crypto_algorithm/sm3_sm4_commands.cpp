@@ -1,0 +1,96 @@
+#include "common_tools/crypto_algorithm/sm3_sm4_commands.hpp"
+
+#include "common_tools/crypto_algorithm/data_format.hpp"
+#include "common_tools/crypto_algorithm/sm3.hpp"
+#include "common_tools/crypto_algorithm/sm4.hpp"
+#include "common_tools/crypto_algorithm/wipe.hpp"
+
+namespace bren_vale::crypto_algorithm {
+
+namespace {
+
+using Bytes = std::expected<std::string, std::string>;
+
+// The guarded step never names its cause.
+std::string guarded_text(Sm4Mode mode, bool encrypt) {
+  if (encrypt) return mode == Sm4Mode::Cbc ? "sm4 cbc encrypt error,error is Any { .. }" : "sm4 ecb encrypt error,error is Any { .. }";
+  return mode == Sm4Mode::Cbc ? "sm4 cbc decrypt error,error is Any { .. }" : "sm4 ecb decrypt error,the error is Any { .. }";
+}
+
+// The key and, in CBC mode, the IV, checked in the commands' common order.
+struct KeyAndIv {
+  std::string key;
+  std::string iv;
+  WipeOnExit wipe_key{key};
+  WipeOnExit wipe_iv{iv};
+};
+
+std::optional<std::string> read_key_and_iv(const Sm4EncryptRequest& r, KeyAndIv& out, bool check_iv_length) {
+  auto key = decode_by_format(r.key, r.key_format);
+  if (!key) return std::move(key.error());
+  out.key = std::move(*key);
+  if (out.key.size() != kSm4KeySize) return "key length must be 16";
+  if (r.sm4_algorithm_type == Sm4Mode::Ecb) return std::nullopt;
+  if (!r.iv || !r.iv_format) return "iv is required";
+  auto iv = decode_by_format(*r.iv, *r.iv_format);
+  if (!iv) return std::move(iv.error());
+  out.iv = std::move(*iv);
+  if (check_iv_length && out.iv.size() != kSm4BlockSize) return "iv length must be 16";
+  return std::nullopt;
+}
+
+}  // namespace
+
+cmd::CommandResult<std::string> sm3_encrypt(const std::string& source) {
+  static constexpr char kUpper[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(64);
+  for (std::uint8_t b : sm3_digest(source)) {
+    out.push_back(kUpper[b >> 4]);
+    out.push_back(kUpper[b & 15]);
+  }
+  return out;
+}
+
+cmd::CommandResult<std::string> sm4_encrypt(Sm4EncryptRequest request) {
+  WipeOnExit wipe_key_text(request.key);
+  Bytes plain = decode_by_format(std::move(request.source_string), request.input_format);
+  if (!plain) return cmd::fail(std::move(plain.error()));
+  WipeOnExit wipe_plain(*plain);
+  KeyAndIv k;
+  if (auto e = read_key_and_iv(request, k, true)) return cmd::fail(std::move(*e));
+  std::optional<std::string> cipher;
+  try {
+    // Encrypted in place: the plaintext buffer becomes the ciphertext.
+    cipher = sm4_encrypt_padded(request.sm4_algorithm_type, k.key, k.iv, std::move(*plain));
+  } catch (...) {
+    cipher.reset();
+  }
+  if (!cipher) return cmd::fail(guarded_text(request.sm4_algorithm_type, true));
+  if (request.output_format == DataFormat::Text) return cmd::fail("output format must be hex or base64");
+  auto text = encode_by_format(*cipher, request.output_format, TextRule::Strict);
+  if (!text) return cmd::fail(std::move(text.error()));
+  return std::move(*text);
+}
+
+cmd::CommandResult<std::string> sm4_decrypt(Sm4EncryptRequest request) {
+  WipeOnExit wipe_key_text(request.key);
+  if (request.input_format == DataFormat::Text) return cmd::fail("source string must be hex or base64");
+  Bytes cipher = decode_by_format(request.source_string, request.input_format);
+  if (!cipher) return cmd::fail(std::move(cipher.error()));
+  KeyAndIv k;
+  if (auto e = read_key_and_iv(request, k, false)) return cmd::fail(std::move(*e));
+  std::optional<std::string> plain;
+  try {
+    plain = sm4_decrypt_padded(request.sm4_algorithm_type, k.key, k.iv, *cipher);
+  } catch (...) {
+    plain.reset();
+  }
+  if (!plain) return cmd::fail(guarded_text(request.sm4_algorithm_type, false));
+  WipeOnExit wipe_plain(*plain);
+  auto text = encode_by_format(*plain, request.output_format, TextRule::Strict);
+  if (!text) return cmd::fail(std::move(text.error()));
+  return std::move(*text);
+}
+
+}  // namespace bren_vale::crypto_algorithm
