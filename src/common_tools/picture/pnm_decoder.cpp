@@ -1,5 +1,5 @@
-// The PNM family: binary PGM and PPM (P5, P6) through stb_image; ASCII
-// P1-P3, packed-bit P4 and PAM (P7) here. Samples keep 8 bits up to a maximum
+// The PNM family: 8-bit binary PGM and PPM (P5, P6) through stb_image;
+// ASCII P1-P3, packed-bit P4, 16-bit P5 and P6, and PAM (P7) here. Samples keep 8 bits up to a maximum
 // of 255 and 16 bits above, scaled to the full range.
 #include <charconv>
 #include <string>
@@ -170,6 +170,31 @@ Result<Picture> decode_pam(Tokens& t) {
   return pic;
 }
 
+// Rasters with a maximum of 255 go to stb_image; the others are read here,
+// since the packaged stb_image neither scales samples below 255 nor returns
+// 16-bit samples in the right byte order.
+Result<Picture> decode_binary(Tokens& t, Bytes data, std::uint32_t depth) {
+  auto w = t.number(), h = t.number(), maxval = t.number();
+  if (!w || !h || !maxval) return pnm_error("invalid header");
+  if (*maxval == 0 || *maxval > 65535) return pnm_error("invalid maximum sample value");
+  if (*maxval == 255) return decode_with_stb(Format::Pnm, data);
+  if (!t.end_header()) return pnm_error("invalid header");
+  const Layout layout = layout_for(depth, *maxval);
+  auto bytes = checked_size(*w, *h, bytes_per_pixel(layout));
+  if (!bytes) return std::unexpected(bytes.error());
+  Bytes raster = t.rest();
+  if (raster.size() < *bytes) return pnm_error("unexpected end of file");
+  auto pic = allocate_picture(*w, *h, layout);
+  if (!pic) return pic;
+  const std::size_t size = bytes_per_sample(layout);
+  for (std::size_t k = 0; k < *bytes / size; ++k) {
+    std::uint32_t v = size == 2 ? (raster[2 * k] << 8 | raster[2 * k + 1]) : raster[k];
+    if (v > *maxval) return pnm_error("invalid sample");
+    put(*pic, k, v, *maxval);
+  }
+  return pic;
+}
+
 }  // namespace
 
 Result<Picture> decode_pnm(Bytes data) {
@@ -181,7 +206,7 @@ Result<Picture> decode_pnm(Bytes data) {
     case '2': return decode_ascii(t, 1);
     case '3': return decode_ascii(t, 3);
     case '5':
-    case '6': return decode_with_stb(Format::Pnm, data);
+    case '6': return decode_binary(t, data, data[1] == '5' ? 1 : 3);
     case '7': return decode_pam(t);
     default: return pnm_error("invalid magic number");
   }
