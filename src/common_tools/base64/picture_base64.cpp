@@ -69,7 +69,7 @@ cmd::CommandResult<std::string> base64_encode_of_image(const std::string& path) 
   return codec::base64_encode(std::string_view(reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size()));
 }
 
-cmd::CommandResult<std::string> base64_save_image(const std::string& source) {
+cmd::CommandResult<picture::Picture> picture_from_base64(const std::string& source) {
   auto bytes = codec::base64_decode(source);
   if (!bytes) return cmd::fail(bytes.error());
   std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
@@ -77,8 +77,12 @@ cmd::CommandResult<std::string> base64_save_image(const std::string& source) {
   if (!format) return cmd::fail(std::string(kUnknownFormat));
   auto decoded = picture::decode_picture(*format, data);
   if (!decoded) return cmd::fail(decoded.error());
-  bytes->clear();
-  bytes->shrink_to_fit();
+  return std::move(*decoded);
+}
+
+cmd::CommandResult<std::string> base64_save_image(const std::string& source) {
+  auto decoded = picture_from_base64(source);
+  if (!decoded) return std::unexpected(decoded.error());
   auto path = picture::picture_output_path();
   if (!path) return std::unexpected(path.error());
   auto text = picture::output_path_text(*path);
