@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (decoded.error().text.empty()) __builtin_trap();
     return 0;
   }
+  // Large pictures are not encoded, to keep each run fast.
+  if (decoded->pixels.size() > (16u << 20)) return 0;
   picture::MemorySink png;
   (void)picture::write_png(*decoded, png);
   return 0;

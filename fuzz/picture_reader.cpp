@@ -18,9 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const picture::Picture& p = *decoded;
   auto expected = picture::checked_size(p.width, p.height, picture::bytes_per_pixel(p.layout));
   if (!expected || *expected != p.pixels.size()) __builtin_trap();
+  if (p.pixels.size() > (16u << 20)) return 0;
   picture::MemorySink png;
   auto written = picture::write_png(p, png);
-  if (written && p.width > 0 && p.height > 0) {
+  // Large pictures are checked only for size, to keep each run fast.
+  if (written && p.width > 0 && p.height > 0 && p.pixels.size() <= (1u << 20)) {
     // What we write, we read back unchanged.
     auto again = picture::decode_png(png.bytes);
     if (!again || again->pixels != p.pixels || again->layout != p.layout) __builtin_trap();

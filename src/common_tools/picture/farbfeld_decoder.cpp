@@ -16,7 +16,7 @@ Result<Picture> decode_farbfeld(Bytes data) {
   if (data.size() - 16 < *size) return format_error(Format::Farbfeld, "unexpected end of file");
   auto pic = allocate_picture(*w, *h, Layout::Rgba16);
   if (!pic) return pic;
-  std::memcpy(pic->pixels.data(), data.data() + 16, pic->pixels.size());
+  if (!pic->pixels.empty()) std::memcpy(pic->pixels.data(), data.data() + 16, pic->pixels.size());
   return pic;
 }
 

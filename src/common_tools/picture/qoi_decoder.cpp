@@ -17,6 +17,11 @@ Result<Picture> decode_qoi(Bytes data) {
   if (!w || !h || data.size() < 14) return format_error(Format::Qoi, "unexpected end of file");
   const int ch = data[12];
   if (ch != 3 && ch != 4) return format_error(Format::Qoi, "invalid channel count");
+  // One chunk gives at most 62 pixels, and the stream ends with 8 padding
+  // bytes: a short stream is refused before the allocation (the reference
+  // decoder would repeat its last pixel to the end).
+  const std::uint64_t chunks = data.size() > 22 ? data.size() - 22 : 0;
+  if (chunks * 62 < std::uint64_t{*w} * *h) return format_error(Format::Qoi, "unexpected end of file");
   auto pic = allocate_picture(*w, *h, ch == 4 ? Layout::Rgba8 : Layout::Rgb8);
   if (!pic) return pic;
   if (data.size() > INT_MAX) return std::unexpected(std::string(kInsufficientMemory));
