@@ -53,6 +53,8 @@ cmd::CommandResult<std::vector<std::uint8_t>> read_all(int fd) {
 }  // namespace
 
 cmd::CommandResult<std::string> base64_encode_of_image(const std::string& path) {
+  // A NUL byte would cut the path short and open some other file.
+  if (path.find('\0') != std::string::npos) return cmd::fail(platform::os_error_text(EINVAL));
   Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return cmd::fail(platform::os_error_text(errno));
   auto format = picture::format_from_extension(path);
