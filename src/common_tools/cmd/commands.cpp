@@ -1,11 +1,13 @@
 // The command table: the one place that names every command, its argument
 // keys in reading order, and its body.
+#include "common_tools/base64/picture_base64.hpp"
 #include "common_tools/base64/text_conversions.hpp"
 #include "common_tools/cmd/about.hpp"
 #include "common_tools/cmd/dispatcher.hpp"
 #include "common_tools/crypto_algorithm/sm2_commands.hpp"
 #include "common_tools/crypto_algorithm/sm3_sm4_commands.hpp"
 #include "common_tools/digest/digest.hpp"
+#include "common_tools/picture/symbol_commands.hpp"
 #include "common_tools/sql_lite/menu_store.hpp"
 #include "common_tools/timestamp/timestamp.hpp"
 
@@ -26,7 +28,8 @@ std::vector<CommandEntry> build_table() {
   std::vector<CommandEntry> t;
   t.push_back(command("base64_encode", base64::base64_encode, kSource));
   t.push_back(command("base64_decode", base64::base64_decode, kSource));
-  // base64_encode_of_image, base64_save_image
+  t.push_back(command("base64_encode_of_image", base64::base64_encode_of_image, kSource));
+  t.push_back(command("base64_save_image", base64::base64_save_image, kSource));
   t.push_back(command("to_cdb", base64::to_cdb, kSource));
   t.push_back(command("to_dbc", base64::to_dbc, kSource));
   t.push_back(command("url_encode", base64::url_encode, kSource));
@@ -43,7 +46,10 @@ std::vector<CommandEntry> build_table() {
   t.push_back(command("sm3_encrypt", crypto_algorithm::sm3_encrypt, kSource));
   t.push_back(command("sm4_encrypt", crypto_algorithm::sm4_encrypt, kSm4Request));
   t.push_back(command("sm4_decrypt", crypto_algorithm::sm4_decrypt, kSm4Request));
-  // get_qrcode, get_barcode, export_qrcode, export_barcode
+  t.push_back(command("get_qrcode", picture::get_qrcode, kSource));
+  t.push_back(command("get_barcode", picture::get_barcode, kSource));
+  t.push_back(command("export_qrcode", picture::export_qrcode, kSource));
+  t.push_back(command("export_barcode", picture::export_barcode, kSource));
   // format_pretty_json, format_pretty_yaml, format_pretty_xml
   t.push_back(command("get_about_version", get_about_version));
   t.push_back(command("get_menu_config", menu::get_menu_config, arg::State<SqlLiteState>{},

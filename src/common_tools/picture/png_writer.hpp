@@ -1,0 +1,29 @@
+#pragma once
+// PNG encoding with libpng: fast compression, a filter chosen per row.
+#include <cstdint>
+#include <functional>
+
+#include "common_tools/picture/byte_sink.hpp"
+#include "common_tools/picture/picture.hpp"
+
+namespace bren_vale::picture {
+
+// Gives the bytes of row y, already in PNG sample order.
+using RowSource = std::function<const std::uint8_t*(std::uint32_t y)>;
+
+struct PngHeader {
+  std::uint32_t width;
+  std::uint32_t height;
+  int colour_type;  // PNG_COLOR_TYPE_*
+  int bit_depth;
+};
+
+// Writes a complete PNG to the sink. The error is the sink's text or the
+// encoder's own.
+Result<void> write_png_rows(const PngHeader& header, const RowSource& rows, ByteSink& sink);
+
+// A decoded picture as PNG; float layouts are refused with
+// "The decoder for Png does not support the color type `Rgb32F`" (or Rgba32F).
+Result<void> write_png(const Picture& picture, ByteSink& sink);
+
+}  // namespace bren_vale::picture

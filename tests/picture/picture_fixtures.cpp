@@ -1,0 +1,377 @@
+#include "picture/picture_fixtures.hpp"
+
+#include <gif_lib.h>
+#include <ImfRgbaFile.h>
+#include <png.h>
+#include <qoi.h>
+#include <tiffio.h>
+#include <webp/encode.h>
+
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <cstring>
+#include <fstream>
+#include <unistd.h>
+#include <iterator>
+
+#include "common_tools/codec/base64.hpp"
+#include "common_tools/picture/byte_sink.hpp"
+#include "common_tools/picture/decode.hpp"
+#include "common_tools/picture/png_writer.hpp"
+
+namespace bren_vale::picture::testing {
+
+namespace fs = std::filesystem;
+
+Picture make_picture(std::uint32_t w, std::uint32_t h, Layout layout, std::vector<std::uint8_t> pixels) {
+  Picture p;
+  p.width = w;
+  p.height = h;
+  p.layout = layout;
+  p.pixels = std::move(pixels);
+  return p;
+}
+
+ByteVec png_of(const Picture& p) {
+  MemorySink sink;
+  if (!write_png(p, sink)) return {};
+  return sink.bytes;
+}
+
+Picture png_decoded(const std::string& base64_png) {
+  auto bytes = codec::base64_decode(base64_png);
+  if (!bytes) return {};
+  auto p = decode_png(ByteVec(bytes->begin(), bytes->end()));
+  return p ? *p : Picture{};
+}
+
+std::string base64_of(const ByteVec& bytes) {
+  return codec::base64_encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+ByteVec read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return ByteVec(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const fs::path& path, const ByteVec& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+ByteVec text_bytes(const std::string& s) { return ByteVec(s.begin(), s.end()); }
+
+namespace {
+
+void put_le16(ByteVec& v, std::uint32_t x) {
+  v.push_back(static_cast<std::uint8_t>(x));
+  v.push_back(static_cast<std::uint8_t>(x >> 8));
+}
+void put_le32(ByteVec& v, std::uint32_t x) {
+  put_le16(v, x & 0xffff);
+  put_le16(v, x >> 16);
+}
+void put_be32(ByteVec& v, std::uint32_t x) {
+  for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<std::uint8_t>(x >> s));
+}
+
+void on_png_write(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<ByteVec*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+void on_png_flush(png_structp) {}
+
+fs::path temp_file(const char* name) {
+  return fs::temp_directory_path() / ("brenvale-fixture-" + std::to_string(::getpid()) + "-" + name);
+}
+
+std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
+  std::uint32_t c = 0xffffffffu;
+  for (std::size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
+  }
+  return ~c;
+}
+
+}  // namespace
+
+ByteVec png_palette_2bit() {
+  ByteVec out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, on_png_write, on_png_flush);
+  png_set_IHDR(png, info, 3, 1, 2, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+               PNG_FILTER_TYPE_BASE);
+  png_color palette[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  png_set_PLTE(png, info, palette, 3);
+  png_write_info(png, info);
+  png_byte row[1] = {0b00011000};  // indices 0, 1, 2
+  png_write_row(png, row);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+ByteVec jpeg_grey(std::uint32_t w, std::uint32_t h) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &mem, &size);
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = 1;
+  c.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(w, 128);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  ByteVec out(mem, mem + size);
+  std::free(mem);
+  return out;
+}
+
+ByteVec gif_with_transparency() {
+  ByteVec out;
+  int err = 0;
+  GifFileType* gif = EGifOpen(
+      &out,
+      [](GifFileType* g, const GifByteType* d, int n) {
+        auto* o = static_cast<ByteVec*>(g->UserData);
+        o->insert(o->end(), d, d + n);
+        return n;
+      },
+      &err);
+  GifColorType colours[4] = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {0, 0, 0}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, 3, 2, 2, 0, map);
+  GraphicsControlBlock gcb{};
+  gcb.TransparentColor = 3;
+  GifByteType ext[4];
+  std::size_t len = EGifGCBToExtension(&gcb, ext);
+  EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext);
+  EGifPutImageDesc(gif, 0, 0, 3, 2, false, nullptr);
+  GifPixelType rows[2][3] = {{0, 1, 2}, {3, 2, 1}};
+  EGifPutLine(gif, rows[0], 3);
+  EGifPutLine(gif, rows[1], 3);
+  EGifCloseFile(gif, &err);
+  GifFreeMapObject(map);
+  return out;
+}
+
+ByteVec webp_lossless(const Picture& rgba) {
+  std::uint8_t* out = nullptr;
+  std::size_t n = WebPEncodeLosslessRGBA(rgba.pixels.data(), static_cast<int>(rgba.width),
+                                         static_cast<int>(rgba.height), static_cast<int>(rgba.width * 4), &out);
+  ByteVec v(out, out + n);
+  WebPFree(out);
+  return v;
+}
+
+ByteVec tiff_rgb16(const Picture& p) {
+  fs::path path = temp_file("rgb16.tif");
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, p.width);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, p.height);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
+  for (std::uint32_t y = 0; y < p.height; ++y) {
+    std::vector<std::uint16_t> row(p.width * 3);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const std::uint8_t* s = p.pixels.data() + (y * p.width * 3 + i) * 2;
+      row[i] = static_cast<std::uint16_t>(s[0] << 8 | s[1]);
+    }
+    TIFFWriteScanline(t, row.data(), y, 0);
+  }
+  TIFFClose(t);
+  ByteVec v = read_file(path);
+  fs::remove(path);
+  return v;
+}
+
+ByteVec exr_rgb(bool alpha) {
+  fs::path path = temp_file(alpha ? "rgba.exr" : "rgb.exr");
+  {
+    Imf::Rgba px[4] = {{0.5f, 0.25f, 1.0f, 1.0f}, {0, 0, 0, 1}, {1, 1, 1, 0.5f}, {2, 3, 4, 1}};
+    Imf::RgbaOutputFile file(path.c_str(), 2, 2, alpha ? Imf::WRITE_RGBA : Imf::WRITE_RGB);
+    file.setFrameBuffer(px, 1, 2);
+    file.writePixels(2);
+  }
+  ByteVec v = read_file(path);
+  fs::remove(path);
+  return v;
+}
+
+ByteVec bmp_rgb24() {
+  ByteVec v = {'B', 'M'};
+  put_le32(v, 54 + 16);
+  put_le32(v, 0);
+  put_le32(v, 54);
+  put_le32(v, 40);
+  put_le32(v, 2);
+  put_le32(v, 2);
+  put_le16(v, 1);
+  put_le16(v, 24);
+  for (int i = 0; i < 6; ++i) put_le32(v, 0);
+  // Bottom row first, BGR, rows padded to four bytes.
+  ByteVec rows = {3, 2, 1, 6, 5, 4, 0, 0, 9, 8, 7, 12, 11, 10, 0, 0};
+  v.insert(v.end(), rows.begin(), rows.end());
+  return v;
+}
+
+ByteVec tga_rgb24() {
+  ByteVec v = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  put_le16(v, 2);
+  put_le16(v, 2);
+  v.push_back(24);
+  v.push_back(0x20);  // top row first
+  ByteVec px = {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10};
+  v.insert(v.end(), px.begin(), px.end());
+  return v;
+}
+
+ByteVec hdr_rgbe() {
+  std::string head = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 2\n";
+  ByteVec v(head.begin(), head.end());
+  ByteVec px = {128, 64, 32, 129, 0, 0, 0, 0};
+  v.insert(v.end(), px.begin(), px.end());
+  return v;
+}
+
+ByteVec qoi_rgba(const Picture& p) {
+  qoi_desc d{p.width, p.height, 4, QOI_SRGB};
+  int n = 0;
+  void* out = qoi_encode(p.pixels.data(), &d, &n);
+  ByteVec v(static_cast<std::uint8_t*>(out), static_cast<std::uint8_t*>(out) + n);
+  std::free(out);
+  return v;
+}
+
+ByteVec ico_with_png(const Picture& p) {
+  ByteVec png = png_of(p);
+  ByteVec v;
+  put_le16(v, 0);
+  put_le16(v, 1);
+  put_le16(v, 1);
+  v.push_back(static_cast<std::uint8_t>(p.width));
+  v.push_back(static_cast<std::uint8_t>(p.height));
+  v.push_back(0);
+  v.push_back(0);
+  put_le16(v, 1);
+  put_le16(v, 32);
+  put_le32(v, static_cast<std::uint32_t>(png.size()));
+  put_le32(v, 22);
+  v.insert(v.end(), png.begin(), png.end());
+  return v;
+}
+
+ByteVec ico_with_bmp32() {
+  ByteVec dib;
+  put_le32(dib, 40);
+  put_le32(dib, 2);
+  put_le32(dib, 4);  // colour rows and mask rows
+  put_le16(dib, 1);
+  put_le16(dib, 32);
+  for (int i = 0; i < 6; ++i) put_le32(dib, 0);
+  // Bottom row first, BGRA.
+  ByteVec rows = {3, 2, 1, 255, 6, 5, 4, 128, 9, 8, 7, 0, 12, 11, 10, 255};
+  dib.insert(dib.end(), rows.begin(), rows.end());
+  dib.insert(dib.end(), 8, 0);  // the mask, unused when alpha is present
+  ByteVec v;
+  put_le16(v, 0);
+  put_le16(v, 1);
+  put_le16(v, 1);
+  v.insert(v.end(), {2, 2, 0, 0});
+  put_le16(v, 1);
+  put_le16(v, 32);
+  put_le32(v, static_cast<std::uint32_t>(dib.size()));
+  put_le32(v, 22);
+  v.insert(v.end(), dib.begin(), dib.end());
+  return v;
+}
+
+namespace {
+
+ByteVec dds_header(std::uint32_t w, std::uint32_t h, std::uint32_t pf_flags, std::uint32_t fourcc,
+                   std::uint32_t bits, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+  ByteVec v = {'D', 'D', 'S', ' '};
+  put_le32(v, 124);
+  put_le32(v, 0x100f);
+  put_le32(v, h);
+  put_le32(v, w);
+  put_le32(v, 0);
+  put_le32(v, 0);
+  put_le32(v, 1);
+  for (int i = 0; i < 11; ++i) put_le32(v, 0);
+  put_le32(v, 32);
+  put_le32(v, pf_flags);
+  put_le32(v, fourcc);
+  put_le32(v, bits);
+  put_le32(v, r);
+  put_le32(v, g);
+  put_le32(v, b);
+  put_le32(v, a);
+  put_le32(v, 0x1000);
+  for (int i = 0; i < 4; ++i) put_le32(v, 0);
+  return v;
+}
+
+}  // namespace
+
+ByteVec dds_argb32() {
+  ByteVec v = dds_header(2, 2, 0x41, 0, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000);
+  // B, G, R, A in memory order.
+  ByteVec px = {3, 2, 1, 255, 6, 5, 4, 128, 9, 8, 7, 0, 12, 11, 10, 255};
+  v.insert(v.end(), px.begin(), px.end());
+  return v;
+}
+
+ByteVec dds_dxt1() {
+  ByteVec v = dds_header(4, 4, 0x4, 0x31545844, 0, 0, 0, 0, 0);
+  // colour 0 white, colour 1 black, every pixel index 0 except pixel 0, index 1.
+  ByteVec block = {0xff, 0xff, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+  v.insert(v.end(), block.begin(), block.end());
+  return v;
+}
+
+ByteVec farbfeld(const Picture& p) {
+  ByteVec v = text_bytes("farbfeld");
+  put_be32(v, p.width);
+  put_be32(v, p.height);
+  v.insert(v.end(), p.pixels.begin(), p.pixels.end());
+  return v;
+}
+
+ByteVec png_header_only(std::uint32_t w, std::uint32_t h) {
+  ByteVec v = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  put_be32(v, 13);
+  std::size_t chunk = v.size();
+  v.insert(v.end(), {'I', 'H', 'D', 'R'});
+  put_be32(v, w);
+  put_be32(v, h);
+  v.insert(v.end(), {8, 6, 0, 0, 0});
+  put_be32(v, crc32(v.data() + chunk, v.size() - chunk));
+  // An empty data chunk and the end chunk, so that the header is read through.
+  for (const char* name : {"IDAT", "IEND"}) {
+    put_be32(v, 0);
+    chunk = v.size();
+    v.insert(v.end(), name, name + 4);
+    put_be32(v, crc32(v.data() + chunk, 4));
+  }
+  return v;
+}
+
+}  // namespace bren_vale::picture::testing
