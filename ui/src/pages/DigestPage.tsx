@@ -46,7 +46,7 @@ function DigestPage() {
             <span className="font-bold">已经选择的文件列表数为:</span>
             {files.length}
           </p>
-          <ol className="flex-1 list-inside list-decimal overflow-auto rounded-md bg-card p-2 outline outline-1">
+          <ol className="flex-1 list-inside list-decimal overflow-auto rounded-md bg-card p-2 outline outline-1 [outline-offset:-1px]">
             {files.map((file, i) => (
               <li key={i}>{file}</li>
             ))}
