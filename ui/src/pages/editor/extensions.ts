@@ -1,0 +1,95 @@
+import { defaultKeymap, history, historyKeymap, indentWithTab } from "@codemirror/commands";
+import { html } from "@codemirror/lang-html";
+import { json } from "@codemirror/lang-json";
+import { xml } from "@codemirror/lang-xml";
+import { yaml } from "@codemirror/lang-yaml";
+import {
+  bracketMatching,
+  defaultHighlightStyle,
+  foldGutter,
+  indentOnInput,
+  indentUnit,
+  syntaxHighlighting,
+} from "@codemirror/language";
+import { EditorState, type Extension } from "@codemirror/state";
+import { oneDark } from "@codemirror/theme-one-dark";
+import {
+  drawSelection,
+  EditorView,
+  highlightActiveLine,
+  highlightActiveLineGutter,
+  highlightSpecialChars,
+  keymap,
+  lineNumbers,
+  placeholder,
+} from "@codemirror/view";
+import { printMargin } from "./printMargin";
+
+// One place for how the tool pages set up a code editor. Deliberately no
+// auto-completion, snippets or linting: the editors only colour and edit.
+
+export type EditorLanguage = "json" | "yaml" | "xml" | "html";
+
+export const EDITOR_FONT_SIZE = "14px";
+export const EDITOR_TAB_SIZE = 2;
+
+export function languageExtension(language: EditorLanguage): Extension {
+  switch (language) {
+    case "json":
+      return json();
+    case "yaml":
+      return yaml();
+    case "xml":
+      return xml();
+    case "html":
+      return html();
+  }
+}
+
+/** The dark editor theme only for the setting "dark" itself; "system" keeps the light one. */
+export function isDarkEditor(themeSetting: string): boolean {
+  return themeSetting === "dark";
+}
+
+const frame = EditorView.theme({
+  "&": { height: "100%", fontSize: EDITOR_FONT_SIZE },
+  ".cm-scroller": { overflow: "auto" },
+});
+
+/** Light or dark colours and syntax highlighting; put it in a Compartment to switch live. */
+export function themeExtension(dark: boolean): Extension {
+  return dark ? oneDark : [syntaxHighlighting(defaultHighlightStyle, { fallback: true })];
+}
+
+/** Editing behaviour shared by every editor: gutter, active line, print margin, tab size 2. */
+export function baseExtensions(): Extension[] {
+  return [
+    lineNumbers(),
+    foldGutter(),
+    highlightActiveLineGutter(),
+    highlightActiveLine(),
+    highlightSpecialChars(),
+    history(),
+    drawSelection(),
+    indentOnInput(),
+    bracketMatching(),
+    EditorState.tabSize.of(EDITOR_TAB_SIZE),
+    indentUnit.of(" ".repeat(EDITOR_TAB_SIZE)),
+    printMargin(),
+    keymap.of([...defaultKeymap, ...historyKeymap, indentWithTab]),
+    frame,
+  ];
+}
+
+export interface EditorOptions {
+  language: EditorLanguage;
+  placeholder?: string;
+  dark: boolean;
+}
+
+/** Everything one editor needs, for a plain EditorView or one side of a MergeView. */
+export function editorExtensions(options: EditorOptions): Extension[] {
+  const extensions = [...baseExtensions(), languageExtension(options.language), themeExtension(options.dark)];
+  if (options.placeholder !== undefined) extensions.push(placeholder(options.placeholder));
+  return extensions;
+}

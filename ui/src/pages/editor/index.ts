@@ -1,0 +1,13 @@
+export { CodeEditor, type CodeEditorProps } from "./CodeEditor";
+export {
+  baseExtensions,
+  EDITOR_FONT_SIZE,
+  EDITOR_TAB_SIZE,
+  type EditorLanguage,
+  editorExtensions,
+  type EditorOptions,
+  isDarkEditor,
+  languageExtension,
+  themeExtension,
+} from "./extensions";
+export { PRINT_MARGIN_COLUMN, printMargin } from "./printMargin";

@@ -1,0 +1,47 @@
+import { useState } from "react";
+import { Button } from "@/components/ui/button";
+import { callCommand, isEmpty, showError } from "@/lib/page";
+import { CodeEditor, type EditorLanguage } from "@/pages/editor";
+
+export const FORMAT_PLACEHOLDER = "请输入需要格式化的文本。";
+export const EMPTY_TEXT = "请先输入字符串。";
+
+export interface FormatTabProps {
+  language: EditorLanguage;
+  command: string;
+  /** The toast of a reply that is not a success. */
+  invalidText: string;
+}
+
+export function FormatTab({ language, command, invalidText }: FormatTabProps) {
+  const [text, setText] = useState<string | undefined>(undefined);
+
+  const format = async () => {
+    if (isEmpty(text)) {
+      showError(EMPTY_TEXT);
+      return;
+    }
+    const reply = await callCommand<string>(command, { sourceString: text });
+    if (reply.response_code === 0) setText(reply.response_msg);
+    else showError(invalidText);
+  };
+
+  return (
+    <div className="flex h-[calc(100vh-30px)] flex-col">
+      <div className="mb-10 h-2/3">
+        <CodeEditor language={language} placeholder={FORMAT_PLACEHOLDER} value={text ?? ""} onChange={setText} />
+      </div>
+      <Button className="w-full" onClick={() => void format()}>
+        格式化
+      </Button>
+    </div>
+  );
+}
+
+export const JsonFormatTab = () => (
+  <FormatTab language="json" command="format_pretty_json" invalidText="请输入合法的json字符串" />
+);
+export const YamlFormatTab = () => (
+  <FormatTab language="yaml" command="format_pretty_yaml" invalidText="请输入合法的YAML字符串" />
+);
+export const XmlFormatTab = () => <FormatTab language="xml" command="format_pretty_xml" invalidText="请输入合法的XML字符串" />;
