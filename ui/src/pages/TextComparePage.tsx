@@ -1,0 +1,91 @@
+import { useMemo, useState } from "react";
+import { Button } from "@/components/ui/button";
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { callCommand } from "@/lib/page";
+import { useThemeSetting } from "@/lib/theme";
+import { ComparePane } from "@/pages/compare/ComparePane";
+import type { CompareMode } from "@/pages/compare/editor";
+import { markLines } from "@/pages/compare/markLines";
+import type { ToolPage } from "@/pages/registry";
+
+const MODES: { value: CompareMode; label: string }[] = [
+  { value: "html", label: "HTML" },
+  { value: "json", label: "JSON" },
+  { value: "yaml", label: "YAML" },
+  { value: "xml", label: "XML" },
+];
+
+const FORMAT_COMMAND: Record<CompareMode, string | null> = {
+  html: null,
+  json: "format_pretty_json",
+  yaml: "format_pretty_yaml",
+  xml: "format_pretty_xml",
+};
+
+function TextComparePage() {
+  const [mode, setMode] = useState<CompareMode>("html");
+  const [pair, setPair] = useState<[string, string]>(["", ""]);
+  const theme = useThemeSetting();
+  const marks = useMemo(() => markLines(pair[0], pair[1]), [pair]);
+
+  const format = async () => {
+    const cmd = FORMAT_COMMAND[mode];
+    if (!cmd) return;
+    const [left, right] = pair;
+    const replies = await Promise.all([
+      callCommand<string>(cmd, { sourceString: left }),
+      callCommand<string>(cmd, { sourceString: right }),
+    ]);
+    // Both sides change together; a side whose reply failed keeps its text of the press.
+    setPair([
+      replies[0].response_code === 0 ? replies[0].response_msg : left,
+      replies[1].response_code === 0 ? replies[1].response_msg : right,
+    ]);
+  };
+
+  return (
+    <div className="flex h-[calc(100vh-30px)] flex-col p-10">
+      <div className="mb-10 grid min-h-0 flex-[11] grid-cols-2 border">
+        <ComparePane
+          side="left"
+          text={pair[0]}
+          onText={(text) => setPair((p) => (p[0] === text ? p : [text, p[1]]))}
+          mode={mode}
+          theme={theme}
+          marked={marks.left}
+        />
+        <div className="min-w-0 border-l">
+          <ComparePane
+            side="right"
+            text={pair[1]}
+            onText={(text) => setPair((p) => (p[1] === text ? p : [p[0], text]))}
+            mode={mode}
+            theme={theme}
+            marked={marks.right}
+          />
+        </div>
+      </div>
+      <div className="flex min-h-0 flex-[1] gap-4">
+        <div className="w-2/12">
+          <Select value={mode} onValueChange={(v) => setMode(v as CompareMode)}>
+            <SelectTrigger>
+              <SelectValue />
+            </SelectTrigger>
+            <SelectContent>
+              {MODES.map((m) => (
+                <SelectItem key={m.value} value={m.value}>
+                  {m.label}
+                </SelectItem>
+              ))}
+            </SelectContent>
+          </Select>
+        </div>
+        <Button variant="outline" className="w-2/12" onClick={format}>
+          格式化
+        </Button>
+      </div>
+    </div>
+  );
+}
+
+export const page: ToolPage = { sourceIndex: 7, render: TextComparePage };

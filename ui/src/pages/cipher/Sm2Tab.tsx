@@ -1,0 +1,72 @@
+import { useState } from "react";
+import { Button } from "@/components/ui/button";
+import { callCommand, isEmpty, showError } from "@/lib/page";
+import { ALL_FORMATS, CIPHER_INPUT_FORMATS, ENCODED_FORMATS, ORDERS, PLAIN_OUTPUT_FORMATS } from "@/pages/cipher/choices";
+import { CipherColumns, OptionCard, OptionRow } from "@/pages/cipher/parts";
+import {
+  type Field,
+  SM2_DECRYPT_DEFAULTS,
+  SM2_DECRYPT_EMPTY,
+  SM2_ENCRYPT_DEFAULTS,
+  SM2_ENCRYPT_EMPTY,
+  type Sm2Card,
+  sm2DecryptRecord,
+  sm2EncryptRecord,
+} from "@/pages/cipher/records";
+
+export function Sm2Tab() {
+  const [text, setText] = useState<Field>();
+  const [publicKey, setPublicKey] = useState<Field>();
+  const [privateKey, setPrivateKey] = useState<Field>();
+  const [output, setOutput] = useState<Field>();
+  const [enc, setEnc] = useState<Sm2Card>(SM2_ENCRYPT_DEFAULTS);
+  const [dec, setDec] = useState<Sm2Card>(SM2_DECRYPT_DEFAULTS);
+
+  const showReply = (reply: { response_code: number; response_msg: unknown }) => {
+    if (reply.response_code === 0) setOutput(String(reply.response_msg));
+    else showError(String(reply.response_msg));
+  };
+
+  const generate = async () => {
+    const reply = await callCommand<[string, string]>("get_sm2_keypair");
+    if (reply.response_code !== 0) return;
+    setPublicKey(reply.response_msg[0]);
+    setPrivateKey(reply.response_msg[1]);
+  };
+
+  const encrypt = async () => {
+    if (isEmpty(text) || isEmpty(publicKey)) return showError(SM2_ENCRYPT_EMPTY);
+    showReply(await callCommand("sm2_encrypt", { sm2EncryptRequest: sm2EncryptRecord(enc, text, publicKey) }));
+  };
+
+  const decrypt = async () => {
+    if (isEmpty(text) || isEmpty(privateKey)) return showError(SM2_DECRYPT_EMPTY);
+    showReply(await callCommand("sm2_decrypt", { sm2EncryptRequest: sm2DecryptRecord(dec, text, privateKey) }));
+  };
+
+  return (
+    <CipherColumns
+      text={text}
+      onText={setText}
+      first={{ placeholder: "公钥", value: publicKey, onChange: setPublicKey }}
+      second={{ placeholder: "私钥", value: privateKey, onChange: setPrivateKey }}
+      output={output}
+    >
+      <Button variant="outline" onClick={generate}>
+        生成随机密钥(Hex编码)
+      </Button>
+      <OptionCard button="加密" onPress={encrypt}>
+        <OptionRow label="输入格式:" value={enc.inputFormat} choices={ALL_FORMATS} onChange={(v) => setEnc({ ...enc, inputFormat: v })} />
+        <OptionRow label="输出格式:" value={enc.outputFormat} choices={ENCODED_FORMATS} onChange={(v) => setEnc({ ...enc, outputFormat: v })} />
+        <OptionRow label="公钥(数据格式):" value={enc.keyFormat} choices={ENCODED_FORMATS} onChange={(v) => setEnc({ ...enc, keyFormat: v })} />
+        <OptionRow label="密文顺序:" value={enc.order} choices={ORDERS} onChange={(v) => setEnc({ ...enc, order: v })} last />
+      </OptionCard>
+      <OptionCard button="解密" onPress={decrypt}>
+        <OptionRow label="输入格式:" value={dec.inputFormat} choices={CIPHER_INPUT_FORMATS} onChange={(v) => setDec({ ...dec, inputFormat: v })} />
+        <OptionRow label="输出格式:" value={dec.outputFormat} choices={PLAIN_OUTPUT_FORMATS} onChange={(v) => setDec({ ...dec, outputFormat: v })} />
+        <OptionRow label="私钥(数据格式):" value={dec.keyFormat} choices={ENCODED_FORMATS} onChange={(v) => setDec({ ...dec, keyFormat: v })} />
+        <OptionRow label="密文顺序:" value={dec.order} choices={ORDERS} onChange={(v) => setDec({ ...dec, order: v })} last />
+      </OptionCard>
+    </CipherColumns>
+  );
+}

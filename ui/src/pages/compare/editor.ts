@@ -1,0 +1,105 @@
+import { defaultKeymap, history, historyKeymap, indentWithTab } from "@codemirror/commands";
+import { html } from "@codemirror/lang-html";
+import { json } from "@codemirror/lang-json";
+import { xml } from "@codemirror/lang-xml";
+import { yaml } from "@codemirror/lang-yaml";
+import { defaultHighlightStyle, indentUnit, syntaxHighlighting } from "@codemirror/language";
+import { type Extension, StateEffect, StateField } from "@codemirror/state";
+import { oneDark } from "@codemirror/theme-one-dark";
+import {
+  drawSelection,
+  EditorView,
+  highlightActiveLine,
+  highlightActiveLineGutter,
+  highlightSpecialChars,
+  keymap,
+  layer,
+  lineNumbers,
+  RectangleMarker,
+} from "@codemirror/view";
+
+// The setup of one comparison pane: editing, line numbers, the active line,
+// wrapped lines, and a layer behind the text that marks the differing lines.
+
+export type CompareMode = "html" | "json" | "yaml" | "xml";
+
+export function languageFor(mode: CompareMode): Extension {
+  switch (mode) {
+    case "json":
+      return json();
+    case "yaml":
+      return yaml();
+    case "xml":
+      return xml();
+    default:
+      return html();
+  }
+}
+
+const lightLook: Extension = syntaxHighlighting(defaultHighlightStyle, { fallback: true });
+
+/** The dark look only for the setting "dark" itself; "system" and the rest stay light. */
+export function themeFor(setting: string): Extension {
+  return setting === "dark" ? oneDark : lightLook;
+}
+
+export const setMarkedLines = StateEffect.define<readonly number[]>();
+
+export const markedLines = StateField.define<readonly number[]>({
+  create: () => [],
+  update(value, tr) {
+    for (const effect of tr.effects) if (effect.is(setMarkedLines)) value = effect.value;
+    return value;
+  },
+});
+
+const MARKER_CLASS = "codeMarker";
+
+const markerLayer = layer({
+  above: false,
+  class: "cm-diffMarkers",
+  update: (update) =>
+    update.docChanged ||
+    update.viewportChanged ||
+    update.startState.field(markedLines) !== update.state.field(markedLines),
+  markers(view) {
+    const doc = view.state.doc;
+    const scroller = view.scrollDOM.getBoundingClientRect();
+    const baseLeft = scroller.left - view.scrollDOM.scrollLeft;
+    const baseTop = scroller.top - view.scrollDOM.scrollTop;
+    const content = view.contentDOM.getBoundingClientRect();
+    const out: RectangleMarker[] = [];
+    for (const n of view.state.field(markedLines)) {
+      if (n < 1 || n > doc.lines) continue;
+      const line = doc.line(n);
+      if (line.to < view.viewport.from || line.from > view.viewport.to) continue;
+      const block = view.lineBlockAt(line.from);
+      out.push(
+        new RectangleMarker(MARKER_CLASS, content.left - baseLeft, view.documentTop + block.top - baseTop, content.width, block.height),
+      );
+    }
+    return out;
+  },
+});
+
+const paneLook = EditorView.theme({
+  "&": { height: "100%", fontSize: "12px" },
+  ".cm-scroller": { overflow: "auto" },
+});
+
+export function paneExtensions(): Extension[] {
+  return [
+    lineNumbers(),
+    highlightActiveLineGutter(),
+    highlightActiveLine(),
+    highlightSpecialChars(),
+    drawSelection(),
+    history(),
+    keymap.of([...defaultKeymap, ...historyKeymap, indentWithTab]),
+    EditorView.lineWrapping,
+    indentUnit.of("    "),
+    paneLook,
+    markedLines,
+    markerLayer,
+  ];
+}
