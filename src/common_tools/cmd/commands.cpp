@@ -3,6 +3,9 @@
 #include "common_tools/base64/text_conversions.hpp"
 #include "common_tools/cmd/about.hpp"
 #include "common_tools/cmd/dispatcher.hpp"
+#include "common_tools/format/pretty_json.hpp"
+#include "common_tools/format/pretty_xml.hpp"
+#include "common_tools/format/pretty_yaml.hpp"
 
 namespace bren_vale::cmd {
 
@@ -23,7 +26,9 @@ std::vector<CommandEntry> build_table() {
   // digest_all
   // get_sm2_keypair, sm2_encrypt, sm2_decrypt, sm3_encrypt, sm4_encrypt, sm4_decrypt
   // get_qrcode, get_barcode, export_qrcode, export_barcode
-  // format_pretty_json, format_pretty_yaml, format_pretty_xml
+  t.push_back(command("format_pretty_json", format::format_pretty_json, kSource));
+  t.push_back(command("format_pretty_yaml", format::format_pretty_yaml, kSource));
+  t.push_back(command("format_pretty_xml", format::format_pretty_xml, kSource));
   t.push_back(command("get_about_version", get_about_version));
   // get_menu_config, set_menu_index
   return t;
