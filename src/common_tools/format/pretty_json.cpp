@@ -9,7 +9,8 @@ cmd::CommandResult<std::string> format_pretty_json(const std::string& source) {
   auto value = json::parse(source);
   if (!value) return cmd::fail(value.error().text());
   std::string out;
-  out.reserve(source.size() + source.size() / 2);
+  // Indentation makes the text grow; one reservation saves the copies of repeated growth.
+  out.reserve(source.size() * 2 + 64);
   json::write_pretty(out, *value);
   return out;
 }
