@@ -300,9 +300,7 @@ class Emitter {
   }
 
   void put_scalar(char32_t c) {
-    std::string buf;
-    codec::append_utf8(buf, c);
-    out += buf;
+    codec::append_utf8(out, c);
     ++column_;
   }
 
@@ -311,9 +309,7 @@ class Emitter {
     if (c == '\n') {
       put_break();
     } else {
-      std::string buf;
-      codec::append_utf8(buf, c);
-      out += buf;
+      codec::append_utf8(out, c);
       column_ = 0;
     }
   }
