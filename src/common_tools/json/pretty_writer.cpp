@@ -1,5 +1,6 @@
 #include "common_tools/json/pretty_writer.hpp"
 
+#include <charconv>
 #include <cmath>
 
 #include "common_tools/json/number_format.hpp"
@@ -8,6 +9,13 @@
 namespace bren_vale::json {
 
 namespace {
+
+template <class T>
+void append_integer(std::string& out, T v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
 
 void new_line(std::string& out, std::size_t indent) {
   out.push_back('\n');
@@ -20,8 +28,9 @@ void write_at(std::string& out, const Value& v, std::size_t indent) {
     std::size_t indent;
     void operator()(const Null&) { out += "null"; }
     void operator()(bool b) { out += b ? "true" : "false"; }
-    void operator()(std::uint64_t u) { out += std::to_string(u); }
-    void operator()(std::int64_t i) { out += std::to_string(i); }
+    void operator()(std::uint64_t u) { append_integer(out, u); }
+    void operator()(std::int64_t i) { append_integer(out, i); }
+
     // Parsed documents hold finite values only.
     void operator()(double d) { out += std::isfinite(d) ? format_float(d) : "null"; }
     void operator()(const std::string& s) { write_string(out, s); }
