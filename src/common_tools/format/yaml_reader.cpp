@@ -3,6 +3,7 @@
 #include <yaml.h>
 
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -56,7 +57,7 @@ struct Event {
   bool has_tag = false;
   std::size_t value_off = 0, value_len = 0;  // scalar text in the arena
   std::size_t tag_off = 0, tag_len = 0;
-  std::size_t target = 0;  // alias: index of the anchored event
+  std::size_t target = 0;  // alias: index of the anchored event; collection start: number of child nodes
   Mark mark;
 };
 
@@ -85,7 +86,7 @@ struct EventGuard {
 
 // The events of the first document; what ends them early is kept in `stop`.
 struct Document {
-  std::vector<Event> events;
+  std::deque<Event> events;  // grows without moving what it holds
   std::string arena;
   std::optional<std::string> stop;  // a parse error or an unknown anchor
   bool found = false;               // a document started
@@ -100,6 +101,7 @@ std::size_t store(std::string& arena, const unsigned char* s, std::size_t n) {
 
 void load_first(Parser& parser, Document& doc) {
   std::unordered_map<std::string, std::size_t> anchors;
+  std::vector<std::size_t> open;  // collections not yet ended, counting their children
   auto anchor = [&](const yaml_char_t* name) {
     if (name) anchors[reinterpret_cast<const char*>(name)] = doc.events.size();
   };
@@ -157,6 +159,13 @@ void load_first(Parser& parser, Document& doc) {
       case YAML_MAPPING_END_EVENT: ev.type = EventType::MapEnd; break;
       default: continue;
     }
+    const bool ends = ev.type == EventType::SeqEnd || ev.type == EventType::MapEnd;
+    if (ends) {
+      if (!open.empty()) open.pop_back();
+    } else if (!open.empty()) {
+      ++doc.events[open.back()].target;
+    }
+    if (ev.type == EventType::SeqStart || ev.type == EventType::MapStart) open.push_back(doc.events.size());
     doc.events.push_back(ev);
   }
 }
@@ -359,6 +368,7 @@ class Builder {
   Result sequence(std::size_t& pos, const Path& path, int depth_left) {
     YamlValue v;
     v.kind = YamlValue::Kind::Seq;
+    v.items.reserve(doc_.events[pos - 1].target);
     while (true) {
       if (pos >= doc_.events.size()) return std::unexpected(end_error());
       if (doc_.events[pos].type == EventType::SeqEnd) break;
@@ -374,6 +384,7 @@ class Builder {
   Result mapping(std::size_t& pos, const Mark& start, const Path& path, int depth_left) {
     YamlValue v;
     v.kind = YamlValue::Kind::Map;
+    v.items.reserve(doc_.events[pos - 1].target);
     std::unordered_multimap<std::size_t, std::size_t> by_hash;  // key hash -> key index in items
     constexpr std::size_t kLinear = 16;  // entries looked up one by one below this
     while (true) {
@@ -413,6 +424,7 @@ class Builder {
 std::expected<YamlValue, std::string> read_yaml(std::string_view text) {
   Parser parser(text);
   Document doc;
+  doc.arena.reserve(text.size());  // scalars take about the text's bytes
   load_first(parser, doc);
   if (!doc.found && !doc.stop) return std::unexpected(std::string("EOF while parsing a value"));
   Builder builder(doc);
