@@ -7,6 +7,9 @@
 #include "common_tools/crypto_algorithm/sm2_commands.hpp"
 #include "common_tools/crypto_algorithm/sm3_sm4_commands.hpp"
 #include "common_tools/digest/digest.hpp"
+#include "common_tools/format/pretty_json.hpp"
+#include "common_tools/format/pretty_xml.hpp"
+#include "common_tools/format/pretty_yaml.hpp"
 #include "common_tools/picture/symbol_commands.hpp"
 #include "common_tools/sql_lite/menu_store.hpp"
 #include "common_tools/timestamp/timestamp.hpp"
@@ -50,7 +53,9 @@ std::vector<CommandEntry> build_table() {
   t.push_back(command("get_barcode", picture::get_barcode, kSource));
   t.push_back(command("export_qrcode", picture::export_qrcode, kSource));
   t.push_back(command("export_barcode", picture::export_barcode, kSource));
-  // format_pretty_json, format_pretty_yaml, format_pretty_xml
+  t.push_back(command("format_pretty_json", format::format_pretty_json, kSource));
+  t.push_back(command("format_pretty_yaml", format::format_pretty_yaml, kSource));
+  t.push_back(command("format_pretty_xml", format::format_pretty_xml, kSource));
   t.push_back(command("get_about_version", get_about_version));
   t.push_back(command("get_menu_config", menu::get_menu_config, arg::State<SqlLiteState>{},
                       arg::RecordList<menu::GetMenuConfigReq>{"getMenuConfigReqs", menu::read_get_menu_config_req}));

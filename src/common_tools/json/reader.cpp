@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "common_tools/codec/utf8.hpp"
 
@@ -40,6 +42,8 @@ class Reader {
   std::string_view s_;
   std::size_t i_ = 0;
   int depth_ = kDepthLimit;
+  std::vector<Value> value_stack_;
+  std::vector<Member> member_stack_;
 
   using Result = std::expected<Value, Failure>;
 
@@ -242,7 +246,8 @@ class Reader {
   Result array() {
     if (--depth_ == 0) return fail_peek("recursion limit exceeded");
     ++i_;
-    Array items;
+    // Elements gather on a stack shared by all levels, then move into a vector of the exact size.
+    const std::size_t base = value_stack_.size();
     bool first = true;
     while (true) {
       if (!skip_ws()) return fail_peek("EOF while parsing a list");
@@ -257,17 +262,19 @@ class Reader {
       first = false;
       auto v = value();
       if (!v) return v;
-      items.push_back(std::move(*v));
+      value_stack_.push_back(std::move(*v));
     }
     ++i_;
     ++depth_;
+    Array items(std::make_move_iterator(value_stack_.begin() + base), std::make_move_iterator(value_stack_.end()));
+    value_stack_.resize(base);
     return Value(std::move(items));
   }
 
   Result object() {
     if (--depth_ == 0) return fail_peek("recursion limit exceeded");
     ++i_;
-    std::vector<Member> members;
+    const std::size_t base = member_stack_.size();
     bool first = true;
     while (true) {
       if (!skip_ws()) return fail_peek("EOF while parsing an object");
@@ -290,22 +297,33 @@ class Reader {
       ++i_;
       auto v = value();
       if (!v) return v;
-      members.emplace_back(std::move(key), std::move(*v));
+      member_stack_.emplace_back(std::move(key), std::move(*v));
     }
     ++i_;
     ++depth_;
+    std::vector<Member> members(std::make_move_iterator(member_stack_.begin() + base),
+                                std::make_move_iterator(member_stack_.end()));
+    member_stack_.resize(base);
     // Sorted by key bytes; of equal keys the last one read wins.
-    std::stable_sort(members.begin(), members.end(),
-                     [](const Member& a, const Member& b) { return a.first < b.first; });
-    std::vector<Member> unique;
-    unique.reserve(members.size());
-    for (auto& m : members) {
-      if (!unique.empty() && unique.back().first == m.first)
-        unique.back().second = std::move(m.second);
-      else
-        unique.push_back(std::move(m));
+    auto by_key = [](const Member& a, const Member& b) { return a.first < b.first; };
+    if (members.size() <= 16) {
+      // Stable insertion sort: small objects are the common case and need no buffer.
+      for (std::size_t k = 1; k < members.size(); ++k)
+        for (std::size_t j = k; j > 0 && by_key(members[j], members[j - 1]); --j) std::swap(members[j], members[j - 1]);
+    } else {
+      std::stable_sort(members.begin(), members.end(), by_key);
     }
-    return Value(Object(std::move(unique)));
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < members.size(); ++k) {
+      if (kept > 0 && members[kept - 1].first == members[k].first)
+        members[kept - 1].second = std::move(members[k].second);
+      else if (kept != k)
+        members[kept++] = std::move(members[k]);
+      else
+        ++kept;
+    }
+    members.resize(kept);
+    return Value(Object(std::move(members)));
   }
 };
 

@@ -1,0 +1,22 @@
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common_tools/codec/utf8.hpp"
+#include "common_tools/format/pretty_json.hpp"
+#include "common_tools/json/reader.hpp"
+#include "common_tools/json/writer.hpp"
+
+using namespace bren_vale;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  if (!codec::check_utf8(text)) return 0;
+  auto r = format::format_pretty_json(text);
+  if (!r) return 0;
+  auto back = json::parse(*r);
+  if (!back || json::to_compact(*back) != json::to_compact(*json::parse(text))) __builtin_trap();
+  auto again = format::format_pretty_json(*r);
+  if (!again || *again != *r) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,16 @@
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common_tools/codec/utf8.hpp"
+#include "common_tools/format/pretty_xml.hpp"
+
+using namespace bren_vale;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  if (!codec::check_utf8(text)) return 0;  // the command only ever sees UTF-8
+  auto r = format::format_pretty_xml(text);
+  if (!r) (void)r.error().text.size();
+  return 0;
+}

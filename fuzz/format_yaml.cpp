@@ -1,0 +1,21 @@
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common_tools/format/yaml_reader.hpp"
+#include "common_tools/format/yaml_writer.hpp"
+
+using namespace bren_vale;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 4096) return 0;  // small documents expanded through aliases are the interesting ones
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto v = format::read_yaml(text);
+  if (!v) return 0;
+  // What is written must read back as the same value.
+  std::string once = format::write_yaml(*v);
+  auto again = format::read_yaml(once);
+  if (!again || !(*again == *v)) __builtin_trap();
+  if (format::write_yaml(*again) != once) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,17 @@
+#include "common_tools/format/pretty_yaml.hpp"
+
+#include "common_tools/format/yaml_reader.hpp"
+#include "common_tools/format/yaml_writer.hpp"
+#include "log/log.hpp"
+
+namespace bren_vale::format {
+
+cmd::CommandResult<std::string> format_pretty_yaml(const std::string& source) {
+  // Only the size: pasted YAML is often a configuration file holding secrets.
+  log::info(kLogTarget, "formatting a YAML text of " + std::to_string(source.size()) + " bytes");
+  auto value = read_yaml(source);
+  if (!value) return cmd::fail(std::move(value.error()));
+  return write_yaml(*value);
+}
+
+}  // namespace bren_vale::format

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+#include "common_tools/cmd/command_error.hpp"
+
+namespace bren_vale::format {
+
+inline constexpr std::string_view kLogTarget = "bren_vale::common_tools::format";
+
+// Reads one YAML document and writes it again in block style.
+cmd::CommandResult<std::string> format_pretty_yaml(const std::string& source);
+
+}  // namespace bren_vale::format

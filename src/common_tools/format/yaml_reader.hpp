@@ -1,0 +1,16 @@
+#pragma once
+// Reads one YAML document (YAML 1.1, libyaml) into a YamlValue: plain scalars
+// resolved by the rules of yaml_scalar, core tags forcing their kind, local
+// tags kept, aliases expanded under a nesting and a repetition limit, and
+// duplicate keys refused. Errors are the texts shown to the user.
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "common_tools/format/yaml_value.hpp"
+
+namespace bren_vale::format {
+
+std::expected<YamlValue, std::string> read_yaml(std::string_view text);
+
+}  // namespace bren_vale::format

@@ -1,0 +1,14 @@
+#pragma once
+// Writes a YamlValue as one block-style YAML document: two-space indentation,
+// no line folding, characters outside ASCII written as they are, strings in
+// the plainest style that reads back as the same string. Ends with one line
+// break; no "---" before and no "..." after.
+#include <string>
+
+#include "common_tools/format/yaml_value.hpp"
+
+namespace bren_vale::format {
+
+std::string write_yaml(const YamlValue& v);
+
+}  // namespace bren_vale::format

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <yaml.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "common_tools/format/pretty_yaml.hpp"
+#include "common_tools/format/yaml_reader.hpp"
+#include "common_tools/format/yaml_writer.hpp"
+#include "log/log.hpp"
+
+using namespace bren_vale;
+
+namespace {
+
+std::string outcome(const std::string& text) {
+  auto r = format::format_pretty_yaml(text);
+  return r ? *r : "ERR " + r.error().text;
+}
+
+struct Row {
+  std::string text, want;
+};
+
+void check(std::initializer_list<Row> rows) {
+  for (const auto& r : rows) EXPECT_EQ(outcome(r.text), r.want) << r.text;
+}
+
+TEST(PrettyYaml, Documents) {
+  check({
+      {"---", "null\n"},
+      {"# only a comment\n---\n...\n", "null\n"},
+      {"a: [1, 2]\nb: {c: x}", "a:\n- 1\n- 2\nb:\n  c: x\n"},
+      {"- [1, [2]]\n- {a: 1, b: 2}\n- []\n- {}", "- - 1\n  - - 2\n- a: 1\n  b: 2\n- []\n- {}\n"},
+      {"x: &m {a: 1}  # note\ny: *m", "x:\n  a: 1\ny:\n  a: 1\n"},
+      {"<<: {a: 1}\nb: 2", "<<:\n  a: 1\nb: 2\n"},
+      {"? [a]\n: {b: 1, c: 2}\n? {k: v}\n: [1]", "? - a\n: b: 1\n  c: 2\n? k: v\n: - 1\n"},
+      {"k: !foo {a: 1}\nj: !t [1]\nm: !x 0x10\nn: !x '1'\n", "k: !foo\n  a: 1\nj: !t\n- 1\nm: !x 16\nn: !x '1'\n"},
+      {"%YAML 1.1\n--- !!map\n? !!str a\n: !!int 12", "a: 12\n"},
+      {"a: b\n...\n", "a: b\n"},
+  });
+}
+
+TEST(PrettyYaml, Scalars) {
+  check({
+      {"0x1F", "31\n"},
+      {"[0o17, 0b101, -0x10, +12, -0, 0, 00, '1', 1.0, 1e16, .5, -.INF, .NaN, 1e400, 0x]",
+       "- 15\n- 5\n- -16\n- 12\n- 0\n- 0\n- '00'\n- '1'\n- 1.0\n- 1e16\n- 0.5\n- -.inf\n- .nan\n- 1e400\n- 0x\n"},
+      {"[~, null, Null, NULL, '', true, False, yes, 0123, '0123', 'null', 'true', '1e3']",
+       "- null\n- null\n- null\n- null\n- ''\n- true\n- false\n- yes\n- '0123'\n- '0123'\n- 'null'\n- 'true'\n- '1e3'\n"},
+      {"'123'", "'123'\n"},
+      {"\"a\\nb\"", "|-\n  a\n  b\n"},
+      {"\"a\\n\\nb\\n\"", "|\n  a\n\n  b\n"},
+      {"\"x\\n\\n\"", "|+\n  x\n\n"},
+      {"\"\\n\"", "|2+\n\n"},
+      {"\" a\\nb\"", "|2-\n   a\n  b\n"},
+      {"\"a \\nb\"", "\"a \\nb\"\n"},
+      {"\"a\\n b\"", "|-\n  a\n   b\n"},
+      {"\"a\\tb\\r\\x7f\\u0085\\ufeff\\u2028\"", "\"a\\tb\\r\\x7F\\N\\uFEFF\\L\"\n"},
+      {"\"é 中 😀\"", "é 中 😀\n"},
+      {"[' lead', 'trail ', 'a: b', 'a:', '- x', '-x', '#x', 'a #b', 'a#b', '? x', '?x', '---x', '...', "
+       "'&a', '!x', '%x', '@x', '`x', '|', '>', '\"q', \"it's\", 'a,b', '[x', '{x']",
+       "- ' lead'\n- 'trail '\n- 'a: b'\n- 'a:'\n- '- x'\n- -x\n- '#x'\n- 'a #b'\n- a#b\n- '? x'\n- ?x\n"
+       "- '---x'\n- '...'\n- '&a'\n- '!x'\n- '%x'\n- '@x'\n- '`x'\n- '|'\n- '>'\n- '\"q'\n- it's\n- a,b\n"
+       "- '[x'\n- '{x'\n"},
+      {"'it''s: x': 1", "'it''s: x': 1\n"},
+      {"!!float 1", "1.0\n"},
+      {"!!null ''", "null\n"},
+      {"!!bool True", "true\n"},
+  });
+}
+
+TEST(PrettyYaml, Keys) {
+  const std::string long_key(129, 'k');
+  check({
+      {"'': 1\n'1': 2\n~: 3\n", "'': 1\n'1': 2\nnull: 3\n"},
+      {"\"a\\nb\": 1", "? |-\n  a\n  b\n: 1\n"},
+      {"\"a\\tb\": 1", "\"a\\tb\": 1\n"},
+      {long_key + ": 1", "? " + long_key + "\n: 1\n"},
+      {std::string(128, 'k') + ": 1", std::string(128, 'k') + ": 1\n"},
+      {"[]: {}\n", "[]: {}\n"},
+      {"!t x: 1", "!t x: 1\n"},
+  });
+}
+
+TEST(PrettyYaml, Errors) {
+  check({
+      {"", "ERR EOF while parsing a value"},
+      {"# nothing\n", "ERR EOF while parsing a value"},
+      {"a: 1\n---\nb: 2", "ERR deserializing from YAML containing more than one document is not supported"},
+      {"a: 1\n...\n]", "ERR deserializing from YAML containing more than one document is not supported"},
+      {"a: 1\na: 2", "ERR duplicate entry with key \"a\""},
+      {"---\nthing: true\nthing: false", "ERR duplicate entry with key \"thing\" at line 2 column 1"},
+      {"x:\n  1: a\n  1: b", "ERR x: duplicate entry with key 1 at line 2 column 3"},
+      {"- {~: 1, null: 2}", "ERR .[0]: duplicate entry with null key at line 1 column 3"},
+      {"{true: 1, True: 2}", "ERR duplicate entry with key `true`"},
+      {"{1.0: a, 1.00: b}", "ERR duplicate entry with key 1.0"},
+      {"{'a\"b': 1, \"a\\\"b\": 2}", "ERR duplicate entry with key \"a\\\"b\""},
+      {"{[1]: a, [1]: b}", "ERR duplicate entry in YAML map"},
+      {"a: [!!int x]", "ERR a[0]: invalid value: string \"x\", expected an integer at line 1 column 5"},
+      {"!!bool yes", "ERR invalid value: string \"yes\", expected a boolean"},
+      {"a: !!float x", "ERR a: invalid value: string \"x\", expected a float at line 1 column 4"},
+      {"a: !!null x", "ERR a: invalid value: string \"x\", expected null at line 1 column 4"},
+      {"a: 18446744073709551616",
+       "ERR a: invalid type: integer `18446744073709551616` as u128, expected any YAML value at line 1 column 4"},
+      {"- -9223372036854775809",
+       "ERR .[0]: invalid type: integer `-9223372036854775809` as i128, expected any YAML value at line 1 column 3"},
+      {"a: ! x", "ERR empty YAML tag is not allowed at line 1 column 4"},
+      {"a: *x", "ERR unknown anchor at line 1 column 4"},
+      {"&a [*a]", "ERR recursion limit exceeded"},
+      {"a: [1\nb", "ERR did not find expected ',' or ']' at line 3 column 1, while parsing a flow sequence at line 1 column 4"},
+      {"a: b: c", "ERR mapping values are not allowed in this context at line 1 column 5"},
+      {"\t- a", "ERR found character that cannot start any token, while scanning for the next token"},
+      {"a: \"\x01\"", "ERR control characters are not allowed at position 4"},
+  });
+}
+
+TEST(PrettyYaml, NestingLimit) {
+  EXPECT_EQ(outcome(std::string(128, '[') + std::string(128, ']')).substr(0, 4), "- - ");
+  EXPECT_EQ(outcome(std::string(129, '[') + std::string(129, ']')), "ERR recursion limit exceeded at line 1 column 129");
+  // An alias is as deep as where it is used: b's 28 levels plus the 100 of a.
+  std::string text = "a: &a " + std::string(100, '[') + std::string(100, ']') + "\nb: " + std::string(28, '[') + "*a" +
+                     std::string(28, ']');
+  EXPECT_EQ(outcome(text), "ERR recursion limit exceeded at line 1 column 106");
+}
+
+TEST(PrettyYaml, BillionLaughsStopsAtTheRepetitionLimit) {
+  std::string text = "a: &a [lol, lol, lol, lol, lol, lol, lol, lol, lol]\n";
+  for (char c = 'b'; c <= 'i'; ++c) {
+    std::string prev(1, static_cast<char>(c - 1));
+    text += std::string(1, c) + ": &" + c + " [";
+    for (int k = 0; k < 9; ++k) text += (k ? ", *" : "*") + prev;
+    text += "]\n";
+  }
+  EXPECT_EQ(outcome(text), "ERR repetition limit exceeded");
+}
+
+TEST(PrettyYaml, WideAliasFanOutStopsAtTheRepetitionLimit) {
+  // One large anchor aliased many times: few jumps, but a copy of every
+  // event for each of them.
+  std::string text = "a: &a [";
+  for (int k = 0; k < 2000; ++k) text += "x, ";
+  text += "x]\nb: [";
+  for (int k = 0; k < 400; ++k) text += "*a, ";
+  text += "*a]\n";
+  EXPECT_EQ(outcome(text), "ERR repetition limit exceeded");
+}
+
+TEST(PrettyYaml, LogLineCarriesOnlyTheSize) {
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  log::set_console(f);
+  const std::string secret = "password: hunter2\n";
+  (void)format::format_pretty_yaml(secret);
+  (void)format::format_pretty_yaml("a: [");
+  log::set_console(stdout);
+  std::rewind(f);
+  std::string logged;
+  for (int c; (c = std::fgetc(f)) != EOF;) logged.push_back(static_cast<char>(c));
+  std::fclose(f);
+  EXPECT_EQ(logged.find("hunter2"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("[INFO][bren_vale::common_tools::format] formatting a YAML text of 18 bytes\n"), std::string::npos)
+      << logged;
+  EXPECT_NE(logged.find("a YAML text of 4 bytes"), std::string::npos) << logged;
+}
+
+}  // namespace
