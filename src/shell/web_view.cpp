@@ -34,13 +34,20 @@ constexpr char kInitScript[] = R"JS((function () {
   });
 })();)JS";
 
-void finish_with(WebKitURISchemeRequest* request, std::string body, const std::string& type, int status) {
+void finish_with(WebKitURISchemeRequest* request, std::string body, const std::string& type, int status,
+                 bool for_own_pages = false) {
   gsize size = body.size();
   GBytes* bytes = g_bytes_new(body.data(), size);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
   webkit_uri_scheme_response_set_content_type(response, type.c_str());
   if (status != 200) webkit_uri_scheme_response_set_status(response, status, nullptr);
+  // The type also as a header, so that the page's fetch sees it.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", type.c_str());
+  // The picked files live on another scheme; let the embedded pages read them.
+  if (for_own_pages) soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(kPageOrigin).c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);
@@ -73,19 +80,19 @@ void serve_picked_file(WebKitURISchemeRequest* request, gpointer p) {
   std::string_view encoded = raw ? raw : "";
   if (!encoded.empty() && encoded.front() == '/') encoded.remove_prefix(1);
   std::string path = codec::percent_decode(encoded);
-  if (!shell.picked_files.contains(path)) return finish_with(request, "", "text/plain", 403);
+  if (!shell.picked_files.contains(path)) return finish_with(request, "", "text/plain", 403, true);
   gchar* data = nullptr;
   gsize size = 0;
   GError* error = nullptr;
   if (!g_file_get_contents(path.c_str(), &data, &size, &error)) {
     std::string why = error->message;
     g_error_free(error);
-    return finish_with(request, why, "text/plain", 404);
+    return finish_with(request, why, "text/plain", 404, true);
   }
   std::string body(data, size);
   g_free(data);
   std::string type = content_type(path, path, body);
-  finish_with(request, std::move(body), type, 200);
+  finish_with(request, std::move(body), type, 200, true);
 }
 
 GtkWidget* on_automation_create_web_view(WebKitAutomationSession*, gpointer p) {
