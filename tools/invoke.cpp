@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   }
   auto states = tools::make_invoke_states();
   if (!states) {
-    std::fprintf(stderr, "%s\n", states.error().c_str());
+    app::report_startup_error(states.error());
     return 1;
   }
   if (std::string(argv[1]) == "--batch") return batch(*states);

@@ -1,7 +1,18 @@
 #include "tools/invoke_state.hpp"
 
+#include "log/log.hpp"
+
 namespace bren_vale::tools {
 
-std::expected<cmd::StateRegistry, std::string> make_invoke_states() { return cmd::StateRegistry(); }
+std::expected<cmd::StateRegistry, app::StartupError> make_invoke_states() {
+  auto state = app::open_state();
+  if (!state) return std::unexpected(std::move(state.error()));
+  // The program prepares the log while it builds its window; here that is
+  // the next step, and its failure ends the run like any start-up failure.
+  if (auto prepared = log::prepare(); !prepared) return std::unexpected(app::StartupError{prepared.error(), {}});
+  cmd::StateRegistry states;
+  states.manage(std::move(*state));
+  return states;
+}
 
 }  // namespace bren_vale::tools

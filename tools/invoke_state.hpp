@@ -2,12 +2,13 @@
 // The managed state that brenvale-invoke hands to commands, set up the way
 // start-up sets it up for the window.
 #include <expected>
-#include <string>
 
+#include "app/startup.hpp"
 #include "common_tools/cmd/state_registry.hpp"
 
 namespace bren_vale::tools {
 
-std::expected<cmd::StateRegistry, std::string> make_invoke_states();
+// Opens the menu database in the home folder and prepares the log file.
+std::expected<cmd::StateRegistry, app::StartupError> make_invoke_states();
 
 }  // namespace bren_vale::tools

@@ -1,6 +1,8 @@
 // The program starts, shows the embedded page, and page calls go through the
 // bridge to the commands and back.
 import assert from "node:assert/strict";
+import { existsSync } from "node:fs";
+import path from "node:path";
 import { after, before, test } from "node:test";
 
 import { Session } from "./webdriver.mjs";
@@ -31,6 +33,15 @@ test("the window shows the embedded page, whose own call is answered", async () 
   assert.equal(await s.waitFor(`const t = document.getElementById("reply").textContent; return t !== "waiting" && t`), "0.0.18");
   assert.equal(await s.call("GET", "/title"), "brenvale");
   await s.screenshot("start");
+  const home = process.env.HOME;
+  assert.ok(existsSync(path.join(home, ".brenvale.db")), "the database");
+  const data = path.join(process.env.XDG_DATA_HOME, "com.qorv.brenvale");
+  assert.ok(existsSync(path.join(data, "logs", "brenvale.log")), "the log file");
+  assert.ok(existsSync(path.join(data, "storage")), "the web view's data");
+});
+
+test("the page's local storage lives in the data folder", async () => {
+  assert.equal(await s.eval(`localStorage.setItem("theme", "dark"); return localStorage.getItem("theme")`), "dark");
 });
 
 test("a command call resolves with the reply text as a string", async () => {

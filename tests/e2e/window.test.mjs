@@ -99,3 +99,19 @@ test("a close within the first 500 ms is undone by the delayed show", async () =
   assert.ok(await viewable(win.id), "shown again");
   program.child.kill();
 });
+
+test("a failed build ends with 101 and says running the application failed", async () => {
+  const { spawnSync } = await import("node:child_process");
+  const { mkdtempSync, writeFileSync } = await import("node:fs");
+  const dir = mkdtempSync(`${process.env.BRENVALE_E2E_WORK}/fail-`);
+  writeFileSync(`${dir}/not-a-folder`, "");
+  const cases = [
+    [{ DISPLAY: "", WAYLAND_DISPLAY: "" }, "cannot open the display"],
+    [{ XDG_DATA_HOME: `${dir}/not-a-folder` }, "cannot prepare the log"],
+  ];
+  for (const [env, why] of cases) {
+    const r = spawnSync(process.env.BRENVALE_BINARY, [], { env: { ...process.env, ...env }, encoding: "utf8", timeout: 20000 });
+    assert.equal(r.status, 101, JSON.stringify(env));
+    assert.match(r.stderr, new RegExp(`^error while running brenvale application: ${why}`), r.stderr);
+  }
+});

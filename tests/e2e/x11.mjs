@@ -15,7 +15,17 @@ export async function x(cmd, ...args) {
 
 // Top-level and nested windows with their class and geometry.
 export async function windows() {
-  const tree = await x("xwininfo", "-root", "-tree");
+  let tree;
+  // Windows come and go while the tree is read: try again.
+  for (let i = 0; ; ++i) {
+    try {
+      tree = await x("xwininfo", "-root", "-tree");
+      break;
+    } catch (e) {
+      if (i === 10) throw e;
+      await sleep(50);
+    }
+  }
   const out = [];
   for (const line of tree.split("\n")) {
     const m = line.match(/^(\s*)(0x[0-9a-f]+) "([^"]*)": \(("[^"]*")?\s*("[^"]*")?\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)/);
@@ -29,7 +39,7 @@ export async function windows() {
 }
 
 export async function mapState(id) {
-  const info = await x("xwininfo", "-id", id);
+  const info = await x("xwininfo", "-id", id).catch(() => "Map State: Gone");
   return info.match(/Map State: (\w+)/)[1];
 }
 

@@ -3,10 +3,14 @@
 #include "common_tools/base64/text_conversions.hpp"
 #include "common_tools/cmd/about.hpp"
 #include "common_tools/cmd/dispatcher.hpp"
+#include "common_tools/sql_lite/menu_store.hpp"
 
 namespace bren_vale::cmd {
 
 namespace {
+
+namespace menu = common_tools::sql_lite;
+using sql_lite::connection::SqlLiteState;
 
 constexpr arg::Text kSource{"sourceString"};
 
@@ -25,7 +29,10 @@ std::vector<CommandEntry> build_table() {
   // get_qrcode, get_barcode, export_qrcode, export_barcode
   // format_pretty_json, format_pretty_yaml, format_pretty_xml
   t.push_back(command("get_about_version", get_about_version));
-  // get_menu_config, set_menu_index
+  t.push_back(command("get_menu_config", menu::get_menu_config, arg::State<SqlLiteState>{},
+                      arg::RecordList<menu::GetMenuConfigReq>{"getMenuConfigReqs", menu::read_get_menu_config_req}));
+  t.push_back(command("set_menu_index", menu::set_menu_index, arg::State<SqlLiteState>{}, arg::I32{"sourceIndex"},
+                      arg::I32{"dstMenuIndex"}));
   return t;
 }
 

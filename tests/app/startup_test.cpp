@@ -1,0 +1,119 @@
+// Start-up as brenvale-invoke performs it: the same home, database, log file
+// and failure report as the program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "app/startup.hpp"
+
+namespace fs = std::filesystem;
+using namespace bren_vale;
+
+namespace {
+
+struct Outcome {
+  int exit_code;
+  std::string out, err;
+};
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class StartupTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("brenvale-startup-" + std::to_string(::getpid()) + "-" +
+                                         testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "home");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // Runs brenvale-invoke --batch with the given home and data home.
+  Outcome invoke(const fs::path& home, const std::string& calls, const fs::path& data = {}) {
+    std::ofstream(root_ / "calls") << calls;
+    std::string data_home = (data.empty() ? home / ".local/share" : data).string();
+    std::string cmd = "HOME='" + home.string() + "' XDG_DATA_HOME='" + data_home + "' '" BRENVALE_INVOKE
+                      "' --batch < '" + (root_ / "calls").string() + "' > '" + (root_ / "out").string() + "' 2> '" +
+                      (root_ / "err").string() + "'";
+    int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(root_ / "out"), read_file(root_ / "err")};
+  }
+
+  fs::path root_;
+};
+
+const std::string kDefaults = R"([[0,0],[1,1],[2,2],[3,3],[4,4],[5,5],[6,6],[7,7],[8,8]])";
+
+TEST_F(StartupTest, AFreshHomeGetsTheDatabaseAndTheLogFileHoldsTheMoveLines) {
+  fs::path home = root_ / "home";
+  Outcome r = invoke(home, "{\"cmd\":\"get_menu_config\",\"args\":{\"getMenuConfigReqs\":" + kDefaults +
+                           "}}\n{\"cmd\":\"set_menu_index\",\"args\":{\"sourceIndex\":2,\"dstMenuIndex\":7}}\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(home / ".brenvale.db"));
+  std::string log = read_file(home / ".local/share/com.qorv.brenvale/logs/brenvale.log");
+  // Standard output carries only outcomes; the log lines go to standard error and the file.
+  EXPECT_EQ(r.err, log);
+  std::regex line(R"(\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2}\])"
+                  R"(\[INFO\]\[bren_vale::common_tools::sql_lite\] [^\n]*\n)");
+  EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()), 12) << log;
+  EXPECT_TRUE(std::regex_search(log, std::regex(R"(\] souce_index:2,dst_menu_index:7\n)"))) << log;
+
+  // A second start keeps the rows and appends to the log.
+  Outcome again = invoke(home, "{\"cmd\":\"get_menu_config\",\"args\":{\"getMenuConfigReqs\":" + kDefaults + "}}\n");
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_NE(again.out.find(R"({\"id\":3,\"menu_index\":7,\"source_index\":2})"), std::string::npos) << again.out;
+  EXPECT_EQ(read_file(home / ".local/share/com.qorv.brenvale/logs/brenvale.log"), log);
+}
+
+TEST_F(StartupTest, StartUpFailuresAreReportedWithExitCodeOne) {
+  std::ofstream(root_ / "file") << "not a folder";
+  fs::create_directories(root_ / "bad-db");
+  std::ofstream(root_ / "bad-db" / ".brenvale.db") << std::string(4096, 'z');
+  std::string unopenable = (root_ / "file" / ".brenvale.db").string();
+  struct Case {
+    fs::path home;
+    std::string report;
+  };
+  const Case cases[] = {
+      {root_ / "file",
+       "Error: unable to open database file: " + unopenable +
+           "\n\nCaused by:\n    Error code 14: unable to open database file\n"},
+      {root_ / "bad-db", "Error: file is not a database\n\nCaused by:\n    Error code 26: file is not a database\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.home.string());
+    Outcome r = invoke(c.home, "{\"cmd\":\"get_about_version\"}\n", root_ / "data");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, c.report);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(fs::exists(root_ / "data")) << "no log before the database is open";
+}
+
+TEST_F(StartupTest, ALogThatCannotBePreparedEndsTheRunLikeAStartUpFailure) {
+  std::ofstream(root_ / "file") << "not a folder";
+  Outcome r = invoke(root_ / "home", "{\"cmd\":\"get_about_version\"}\n", root_ / "file" / "share");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(r.err.starts_with("Error: failed to create the log folder ")) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(StartupReport, WithoutACauseItIsOneLine) {
+  EXPECT_EQ(app::startup_error_report({"failed to get home directory", {}}), "Error: failed to get home directory\n");
+  EXPECT_EQ(app::startup_error_report({"m", {"Error code 5: database is locked"}}),
+            "Error: m\n\nCaused by:\n    Error code 5: database is locked\n");
+}
+
+}  // namespace
