@@ -46,13 +46,12 @@ std::string text_of(const json::Object& obj, std::string_view key) {
 
 }  // namespace
 
-// "open" with options {multiple, title, filters: [{name, extensions: [...]}]}:
-// null when cancelled, else a path, or an array of paths when multiple.
+// "open" with {multiple, title, filters: [{name, extensions: [...]}]}: null
+// when cancelled, else a path, or an array of paths when multiple.
 void run_dialog_service(Shell& shell, const std::string& cmd, const json::Object& args, std::uint64_t callback,
                         std::uint64_t error) {
   if (cmd != "open") return reject_call(shell, error, "dialog has no operation " + cmd);
-  json::Object options;
-  if (const json::Value* o = args.find("options"); o != nullptr && o->is_object()) options = o->as_object();
+  const json::Object& options = args;
   const json::Value* multiple = options.find("multiple");
   bool many = multiple != nullptr && multiple->is_bool() && multiple->as_bool();
   std::string title = text_of(options, "title");

@@ -103,6 +103,26 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), p);
 }
 
+bool opens_outside(std::string_view uri) { return uri.starts_with("https://") || uri.starts_with("http://"); }
+
+// The window shows only the embedded pages: a link to the web goes to the
+// desktop's browser, anything else is not followed.
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  std::string uri = webkit_uri_request_get_uri(request);
+  bool own = uri.starts_with(std::string(kPageOrigin) + "/") || uri == kPageOrigin || uri.starts_with("about:");
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && own) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  if (opens_outside(uri)) {
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    gtk_show_uri_on_window(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, uri.c_str(), GDK_CURRENT_TIME, nullptr);
+  }
+  return TRUE;
+}
+
 // The driver's session ended: there is nobody left to drive the program.
 void on_view_close(WebKitWebView*, gpointer p) {
   if (static_cast<Shell*>(p)->automation) quit_process(0);
@@ -171,6 +191,7 @@ std::expected<void, std::string> create_main_window(Shell& shell) {
   GdkRGBA clear{0, 0, 0, 0};
   webkit_web_view_set_background_color(shell.view, &clear);
   g_signal_connect(shell.view, "close", G_CALLBACK(on_view_close), &shell);
+  g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_widget_set_name(window, kWindowLabel);

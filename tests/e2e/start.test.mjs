@@ -134,3 +134,11 @@ test("the picked-file scheme refuses files the dialog did not return", async () 
   `);
   assert.equal(r, 403);
 });
+
+test("links to the web do not take the window off the embedded pages", async () => {
+  await s.eval(`window.open("https://example.invalid/", "_blank", "noopener"); return true`);
+  await s.eval(`setTimeout(() => { location.href = "https://example.invalid/"; }, 0); return true`);
+  await new Promise((r) => setTimeout(r, 500));
+  assert.equal(await s.eval(`return location.href`), "brenvale://localhost/index.html");
+  assert.deepEqual(await s.call("GET", "/window/handles"), [await s.call("GET", "/window")]);
+});
