@@ -1,0 +1,53 @@
+import { useEffect, useState } from "react";
+import { MenuIndexDialog } from "@/components/MenuIndexDialog";
+import { Sidebar } from "@/components/Sidebar";
+import { ToolSlot } from "@/components/ToolSlot";
+import { applyMenuConfig, builtInEntries, type MenuEntry, menuConfigRequests } from "@/lib/menu";
+import { callCommand } from "@/lib/page";
+
+/** The page area and the highlight both start on the top entry. */
+export const START_POSITION = 0;
+
+export function MainLayout() {
+  const [entries, setEntries] = useState<MenuEntry[]>(builtInEntries);
+  const [position, setPosition] = useState(START_POSITION);
+  const [moveOpen, setMoveOpen] = useState(false);
+  const [moveSource, setMoveSource] = useState(0);
+  const [moveChosen, setMoveChosen] = useState("");
+
+  useEffect(() => {
+    void callCommand("get_menu_config", { getMenuConfigReqs: menuConfigRequests() }).then((reply) => {
+      if (reply.response_code === 0) setEntries((current) => applyMenuConfig(current, reply.response_msg));
+    });
+  }, []);
+
+  const shown = entries.find((e) => e.menuIndex === position);
+
+  return (
+    <div className="grid h-screen grid-cols-10 overflow-hidden">
+      <div className="col-span-2">
+        <Sidebar
+          entries={entries}
+          position={position}
+          onSelect={setPosition}
+          onMoveRequest={(entry) => {
+            setMoveSource(entry.sourceIndex);
+            setMoveChosen(String(entry.menuIndex));
+            setMoveOpen(true);
+          }}
+        />
+      </div>
+      <main className="col-span-8 overflow-hidden border-l border-foreground/30">
+        {shown && <ToolSlot key={shown.sourceIndex} sourceIndex={shown.sourceIndex} />}
+      </main>
+      <MenuIndexDialog
+        open={moveOpen}
+        onOpenChange={setMoveOpen}
+        entries={entries}
+        sourceIndex={moveSource}
+        chosen={moveChosen}
+        onChosenChange={setMoveChosen}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,56 @@
+// The sidebar's entries and their stored order.
+
+export interface MenuEntry {
+  label: string;
+  /** Position in the sidebar, 0 = top. */
+  menuIndex: number;
+  /** Identity of the tool, fixed for good. */
+  sourceIndex: number;
+}
+
+/** One stored row as `get_menu_config` returns it. */
+export interface MenuConfig {
+  id: number;
+  menu_index: number;
+  source_index: number;
+}
+
+export const BUILT_IN_LABELS: readonly string[] = [
+  "转换工具",
+  "格式化",
+  "UrlEncode/UrlDecode",
+  "摘要算法(MD5,SHA)",
+  " 时间戳",
+  "二维码",
+  "调色器",
+  "文本对比",
+  "加密算法",
+];
+
+export function builtInEntries(): MenuEntry[] {
+  return BUILT_IN_LABELS.map((label, i) => ({ label, menuIndex: i, sourceIndex: i }));
+}
+
+/** The default pairs that `get_menu_config` receives as `getMenuConfigReqs`. */
+export function menuConfigRequests(): { menu_index: number; source_index: number }[] {
+  return BUILT_IN_LABELS.map((_, i) => ({ menu_index: i, source_index: i }));
+}
+
+/**
+ * Gives each entry its stored position and sorts by it. A source index the
+ * rows do not name keeps its built-in position; equal positions fall back to
+ * the source index so that the order never depends on the sort's stability.
+ */
+export function applyMenuConfig(entries: readonly MenuEntry[], rows: unknown): MenuEntry[] {
+  const positions = new Map<number, number>();
+  if (Array.isArray(rows)) {
+    for (const row of rows as MenuConfig[]) {
+      if (row && Number.isInteger(row.source_index) && Number.isInteger(row.menu_index)) {
+        positions.set(row.source_index, row.menu_index);
+      }
+    }
+  }
+  return entries
+    .map((e) => ({ ...e, menuIndex: positions.get(e.sourceIndex) ?? e.menuIndex }))
+    .sort((a, b) => a.menuIndex - b.menuIndex || a.sourceIndex - b.sourceIndex);
+}
