@@ -28,10 +28,10 @@ const CALL = `
   window.__BRENVALE_IPC__({ ...message, callback: ids[0], error: ids[1] });
 `;
 
-test("the window shows the embedded page, whose own call is answered", async () => {
+test("the window shows the embedded page document and runs its module script", async () => {
   assert.equal(await s.waitFor(`return document.readyState === "complete" && location.href`), "brenvale://localhost/index.html");
-  assert.equal(await s.waitFor(`const t = document.getElementById("reply").textContent; return t !== "waiting" && t`), "0.0.18");
-  assert.equal(await s.call("GET", "/title"), "brenvale");
+  // The document's module script ran: it filled the page's mount element or body.
+  await s.waitFor(`const root = document.getElementById("root") || document.body; return root.childElementCount > 0`);
   await s.screenshot("start");
   const home = process.env.HOME;
   assert.ok(existsSync(path.join(home, ".brenvale.db")), "the database");
@@ -103,28 +103,38 @@ test("a reply for a page function that is gone writes a warning", async () => {
 
 test("the page set answers every path, falling back to the page document", async () => {
   const r = await s.run(`
-    const paths = ["/", "", "/index.html", "/assets/app.js", "/assets/app.css", "/about", "/guide/", "/guide",
-                   "/missing.png", "/assets/%61pp.css"];
-    Promise.all(paths.map(async (p) => {
+    const script = document.querySelector("script[type=module]").getAttribute("src");
+    const sheet = document.querySelector("link[rel=stylesheet]").getAttribute("href");
+    const get = async (p) => {
       const res = await fetch("brenvale://localhost" + p);
       const text = await res.text();
-      return [p, res.status, res.headers.get("content-type"), text.slice(0, 60)];
-    })).then(done, (e) => done(String(e)));
+      return { path: p, status: res.status, type: res.headers.get("content-type"), text };
+    };
+    (async () => {
+      const css = await get(sheet);
+      const font = (css.text.match(/url[(]["']?([^)"']+[.]ttf)/) || [])[1];
+      const paths = ["/", "", "/index.html", "/%69ndex.html", "/missing.png", "/no/such/page/", script, script + "/", sheet];
+      if (font) paths.push(font);
+      const out = [];
+      for (const p of paths) out.push(await get(p));
+      return { script, sheet, font, document: document.documentElement.outerHTML.slice(0, 15), out };
+    })().then(done, (e) => done(String(e)));
   `);
-  const byPath = Object.fromEntries(r.map(([p, ...rest]) => [p, rest]));
-  const isDocument = (t) => t.startsWith("<!doctype html>\n<html");
-  for (const p of ["/", "", "/index.html", "/missing.png"]) {
-    assert.equal(byPath[p][0], 200);
-    assert.ok(isDocument(byPath[p][2]), p);
+  const by = Object.fromEntries(r.out.map((x) => [x.path, x]));
+  const page = by["/index.html"];
+  assert.equal(page.status, 200);
+  assert.equal(page.type, "text/html");
+  assert.match(page.text, /^<!doctype html>/i);
+  for (const p of ["/", "", "/%69ndex.html", "/missing.png", "/no/such/page/"]) {
+    assert.equal(by[p].status, 200, p);
+    assert.equal(by[p].text, page.text, p);
   }
-  assert.equal(byPath["/index.html"][1], "text/html");
-  assert.equal(byPath["/assets/app.js"][1], "text/javascript");
-  assert.equal(byPath["/assets/app.css"][1], "text/css");
-  assert.equal(byPath["/assets/%61pp.css"][1], "text/css");
-  assert.match(byPath["/about"][2], /about page/);
-  assert.equal(byPath["/about"][1], "text/html");
-  assert.match(byPath["/guide/"][2], /guide page/);
-  assert.match(byPath["/guide"][2], /guide page/);
+  assert.equal(by["/missing.png"].type, "image/png", "the type follows the requested name");
+  assert.equal(by[r.script].type, "text/javascript");
+  assert.equal(by[r.script + "/"].text, by[r.script].text);
+  assert.notEqual(by[r.script].text, page.text);
+  assert.equal(by[r.sheet].type, "text/css");
+  if (r.font) assert.equal(by[r.font].type, "application/font-sfnt");
 });
 
 test("the picked-file scheme refuses files the dialog did not return", async () => {

@@ -42,6 +42,7 @@ after(async () => {
 
 test("close hides the window; left click shows it and logs; double click logs", async () => {
   const { win, icon } = await start();
+  assert.equal(win.name, "brenvale", "the window's title");
   await sleep(700);  // past the delayed show
   await closeWindow(win.id);
   await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
