@@ -1,7 +1,7 @@
 // The program starts, shows the embedded page, and page calls go through the
 // bridge to the commands and back.
 import assert from "node:assert/strict";
-import { existsSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
@@ -67,6 +67,13 @@ test("rejections: unknown command, wrong argument, unknown plug-in", async () =>
     const r = await s.run(CALL, message);
     assert.deepEqual(r, { which: "reject", value: text, gone: true }, JSON.stringify(message));
   }
+});
+
+test("the logging plug-in writes a page line into the program's log", async () => {
+  const r = await s.run(CALL, { cmd: "plugin:log|log", level: 3, message: "page says hello" });
+  assert.deepEqual(r, { which: "resolve", value: null, gone: true });
+  const log = readFileSync(path.join(process.env.XDG_DATA_HOME, "com.qorv.brenvale", "logs", "brenvale.log"), "utf8");
+  assert.match(log, /\[INFO\]\[webview\] page says hello\n/);
 });
 
 test("an unreadable message gives only a console.error line", async () => {
