@@ -120,11 +120,13 @@ test("the page set answers every path, falling back to the page document", async
     (async () => {
       const css = await get(sheet);
       const font = (css.text.match(/url[(]["']?([^)"']+[.]ttf)/) || [])[1];
-      const paths = ["/", "", "/index.html", "/%69ndex.html", "/missing.png", "/no/such/page/", script, script + "/", sheet];
+      const encoded = script.replace("/assets/", "/%61ssets/");
+      const paths = ["/", "", "/index.html", "/%69ndex.html", "/missing.png", "/no/such/page/", script, script + "/",
+                     encoded, sheet];
       if (font) paths.push(font);
       const out = [];
       for (const p of paths) out.push(await get(p));
-      return { script, sheet, font, document: document.documentElement.outerHTML.slice(0, 15), out };
+      return { script, encoded, sheet, font, document: document.documentElement.outerHTML.slice(0, 15), out };
     })().then(done, (e) => done(String(e)));
   `);
   const by = Object.fromEntries(r.out.map((x) => [x.path, x]));
@@ -139,6 +141,7 @@ test("the page set answers every path, falling back to the page document", async
   assert.equal(by["/missing.png"].type, "image/png", "the type follows the requested name");
   assert.equal(by[r.script].type, "text/javascript");
   assert.equal(by[r.script + "/"].text, by[r.script].text);
+  assert.equal(by[r.encoded].text, by[r.script].text, "percent-decoded");
   assert.notEqual(by[r.script].text, page.text);
   assert.equal(by[r.sheet].type, "text/css");
   if (r.font) assert.equal(by[r.font].type, "application/font-sfnt");
