@@ -1,0 +1,27 @@
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common_tools/json/reader.hpp"
+#include "shell/protocol/call_message.hpp"
+#include "shell/protocol/page_assets.hpp"
+
+using namespace bren_vale;
+
+// A page's call message, and the same bytes as a request path of the page.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto m = shell::read_call_message(text);
+  if (m) {
+    // Whatever is accepted can be answered.
+    (void)shell::reply_script(m->callback, json::Value(m->args));
+  } else {
+    (void)shell::json_error_script(m.error());
+  }
+  static const std::uint8_t kEmpty[] = {0x06};
+  static const shell::PageAsset kSet[] = {{"/index.html", kEmpty}, {"/a/index.html", kEmpty}};
+  if (shell::find_page_asset(kSet, text) == nullptr) __builtin_trap();
+  (void)shell::content_type(text, "/index.html", text);
+  (void)shell::brotli_decompress({data, size});
+  return 0;
+}

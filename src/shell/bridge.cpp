@@ -1,0 +1,100 @@
+// The page-call bridge: every posted message arrives here on the main thread
+// and is routed to a command, a shell service or a plug-in.
+#include <memory>
+#include <string>
+
+#include "common_tools/cmd/dispatcher.hpp"
+#include "common_tools/json/value.hpp"
+#include "log/log.hpp"
+#include "shell/protocol/call_message.hpp"
+#include "shell/shell.hpp"
+
+namespace bren_vale::shell {
+
+namespace {
+
+constexpr std::string_view kPluginPrefix = "plugin:";
+
+void run_script(Shell& shell, const std::string& script) {
+  webkit_web_view_evaluate_javascript(shell.view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+}
+
+// Only the embedded pages may call; the window loads no other page.
+bool from_own_page(std::string_view uri) {
+  if (!uri.starts_with(kPageOrigin)) return false;
+  std::string_view rest = uri.substr(kPageOrigin.size());
+  return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
+}
+
+// The logging plug-in's one operation: a page line into the program's log.
+void run_log_plugin(Shell& shell, std::string_view operation, const json::Object& args, std::uint64_t callback,
+                    std::uint64_t error) {
+  if (operation != "log") return reject_call(shell, error, "plugin log has no operation " + std::string(operation));
+  const json::Value* message = args.find("message");
+  if (message == nullptr || !message->is_string())
+    return reject_call(shell, error, "invalid args `message` for command `log`: expected a string");
+  const json::Value* level = args.find("level");
+  std::uint64_t n = level != nullptr && level->is_u64() ? level->as_u64() : 3;
+  log::Level l = n >= 5 ? log::Level::Error : n == 4 ? log::Level::Warn : n == 3 ? log::Level::Info
+               : n == 2 ? log::Level::Debug : log::Level::Trace;
+  log::write(l, "webview", message->as_string());
+  resolve_call(shell, callback, json::Value());
+}
+
+void route_plugin(Shell& shell, std::string_view name, const json::Object& args, std::uint64_t callback,
+                  std::uint64_t error) {
+  std::string_view rest = name.substr(kPluginPrefix.size());
+  std::size_t bar = rest.find('|');
+  std::string_view plugin = rest.substr(0, bar);
+  std::string_view operation = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+  if (plugin == "log") return run_log_plugin(shell, operation, args, callback, error);
+  reject_call(shell, error, "plugin " + std::string(plugin) + " not found");
+}
+
+}  // namespace
+
+void resolve_call(Shell& shell, std::uint64_t id, const json::Value& value) {
+  run_script(shell, reply_script(id, value));
+}
+
+void reject_call(Shell& shell, std::uint64_t id, const std::string& text) {
+  run_script(shell, reply_script(id, json::Value(text)));
+}
+
+void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer p) {
+  Shell& shell = *static_cast<Shell*>(p);
+  JSCValue* message = webkit_javascript_result_get_js_value(result);
+  std::string text;
+  if (jsc_value_is_string(message)) {
+    char* s = jsc_value_to_string(message);
+    text = s;
+    g_free(s);
+  }
+  auto call = read_call_message(text);
+  if (!call) return run_script(shell, json_error_script(call.error()));
+  if (call->cmd == "__initialized") return;  // no page-load hooks
+
+  const char* uri = webkit_web_view_get_uri(shell.view);
+  std::string address = uri ? uri : "";
+  if (!from_own_page(address))
+    return reject_call(shell, call->error,
+                       "Scripts from " + address + " are not allowed to call the window `" + kWindowLabel + "`");
+
+  if (call->service) {
+    if (*call->service == "dialog")
+      return run_dialog_service(shell, call->cmd, call->args, call->callback, call->error);
+    return reject_call(shell, call->error, "service `" + *call->service + "` is not enabled");
+  }
+  if (call->cmd.starts_with(kPluginPrefix))
+    return route_plugin(shell, call->cmd, call->args, call->callback, call->error);
+
+  Shell* s = &shell;
+  std::uint64_t callback = call->callback, error = call->error;
+  cmd::dispatch_command(cmd::PageCall{
+      std::move(call->cmd), std::move(call->args), &shell.states,
+      cmd::ReplyHandle([s, callback](const json::Value& v) { resolve_call(*s, callback, v); },
+                       [s, error](const std::string& t) { reject_call(*s, error, t); })});
+}
+
+}  // namespace bren_vale::shell

@@ -1,0 +1,30 @@
+#pragma once
+// The embedded page set and how a request of the page is answered from it.
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace bren_vale::shell {
+
+struct PageAsset {
+  std::string_view path;                  // begins with "/"
+  std::span<const std::uint8_t> brotli;   // the content as one Brotli stream
+};
+
+// The request path as a key of the set: one trailing "/" removed,
+// percent-decoded (ill-formed UTF-8 replaced), "index.html" when empty.
+std::string asset_request_key(std::string_view request_path);
+
+// The entry for a request: the path itself, then with ".html", then with
+// "/index.html", and last "index.html". Null only when the set lacks even that.
+const PageAsset* find_page_asset(std::span<const PageAsset> set, std::string_view request_path);
+
+// The type to serve: a format known by its leading bytes (fonts), else by the
+// extension of the requested path, else by that of the entry served.
+std::string content_type(std::string_view requested_path, std::string_view served_path, std::string_view bytes);
+
+std::expected<std::string, std::string> brotli_decompress(std::span<const std::uint8_t> stream);
+
+}  // namespace bren_vale::shell

@@ -1,0 +1,59 @@
+#pragma once
+// What the parts of the running shell share. One process has one shell.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <expected>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common_tools/cmd/state_registry.hpp"
+#include "common_tools/json/value.hpp"
+#include "shell/app.hpp"
+
+namespace bren_vale::shell {
+
+inline constexpr std::string_view kPageScheme = "brenvale";
+inline constexpr std::string_view kPageOrigin = "brenvale://localhost";
+inline constexpr std::string_view kPickedFileScheme = "brenvale-file";
+inline constexpr char kMessageHandler[] = "brenvale";
+inline constexpr char kWindowLabel[] = "main";
+
+struct Shell {
+  cmd::StateRegistry states;
+  std::vector<TrayMenuEntry> tray_menu_entries;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  GtkStatusIcon* tray = nullptr;
+  GtkWidget* tray_menu = nullptr;
+  bool automation = false;
+  // Files the open dialog returned in this run: the only ones served to the page.
+  std::set<std::string> picked_files;
+};
+
+// The window "main"; nullptr before it exists.
+GtkWidget* main_window(Shell& shell);
+void show_main_window(Shell& shell);
+
+// Ends the process at once: standard output flushed, nothing torn down.
+[[noreturn]] void quit_process(int code);
+
+// tray.cpp
+std::expected<void, std::string> create_tray(Shell& shell);
+
+// web_view.cpp
+std::expected<void, std::string> create_main_window(Shell& shell);
+
+// bridge.cpp
+void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer shell);
+void resolve_call(Shell& shell, std::uint64_t id, const json::Value& value);
+void reject_call(Shell& shell, std::uint64_t id, const std::string& text);
+
+// dialog.cpp: the shell's file-open dialog service.
+void run_dialog_service(Shell& shell, const std::string& cmd, const json::Object& args, std::uint64_t callback,
+                        std::uint64_t error);
+
+}  // namespace bren_vale::shell

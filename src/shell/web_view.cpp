@@ -1,0 +1,219 @@
+// The window "main" and its web view: data folder, the two schemes, the
+// injected message entry and WebKit automation.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "common_tools/codec/percent.hpp"
+#include "platform/known_folders.hpp"
+#include "platform/os_error.hpp"
+#include "shell/protocol/page_assets.hpp"
+#include "shell/shell.hpp"
+
+namespace bren_vale::shell {
+
+extern const std::uint8_t kIcon128[128 * 128 * 4];
+std::span<const PageAsset> embedded_pages();
+
+namespace {
+
+// Defines the global message entry before any script of the page runs. It
+// posts the call object as JSON text, writing Map values as plain objects.
+constexpr char kInitScript[] = R"JS((function () {
+  if (window.__BRENVALE_IPC__) return;
+  var handler = window.webkit.messageHandlers.brenvale;
+  var post = function (message) {
+    handler.postMessage(JSON.stringify(message, function (_key, value) {
+      return value instanceof Map ? Object.fromEntries(value) : value;
+    }));
+  };
+  Object.defineProperty(window, "__BRENVALE_IPC__", { value: post });
+  window.addEventListener("DOMContentLoaded", function () {
+    post({ cmd: "__initialized", callback: 0, error: 0 });
+  });
+})();)JS";
+
+void finish_with(WebKitURISchemeRequest* request, std::string body, const std::string& type, int status,
+                 bool for_own_pages = false) {
+  gsize size = body.size();
+  GBytes* bytes = g_bytes_new(body.data(), size);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+  webkit_uri_scheme_response_set_content_type(response, type.c_str());
+  if (status != 200) webkit_uri_scheme_response_set_status(response, status, nullptr);
+  // The type also as a header, so that the page's fetch sees it.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", type.c_str());
+  // The picked files live on another scheme; let the embedded pages read them.
+  if (for_own_pages) soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(kPageOrigin).c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+void finish_error(WebKitURISchemeRequest* request, const std::string& why) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, why.c_str());
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+// brenvale://localhost/<path>: the embedded pages.
+void serve_page(WebKitURISchemeRequest* request, gpointer) {
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  std::string_view requested = path ? path : "";
+  const PageAsset* asset = find_page_asset(embedded_pages(), requested);
+  if (asset == nullptr) return finish_error(request, "no page document");
+  auto content = brotli_decompress(asset->brotli);
+  if (!content) return finish_error(request, content.error());
+  std::string type = content_type(requested, asset->path, *content);
+  finish_with(request, std::move(*content), type, 200);
+}
+
+// brenvale-file://localhost/<percent-encoded absolute path>: only files the
+// open dialog returned in this run; anything else is forbidden.
+void serve_picked_file(WebKitURISchemeRequest* request, gpointer p) {
+  Shell& shell = *static_cast<Shell*>(p);
+  const char* raw = webkit_uri_scheme_request_get_path(request);
+  std::string_view encoded = raw ? raw : "";
+  if (!encoded.empty() && encoded.front() == '/') encoded.remove_prefix(1);
+  std::string path = codec::percent_decode(encoded);
+  if (!shell.picked_files.contains(path)) return finish_with(request, "", "text/plain", 403, true);
+  gchar* data = nullptr;
+  gsize size = 0;
+  GError* error = nullptr;
+  if (!g_file_get_contents(path.c_str(), &data, &size, &error)) {
+    std::string why = error->message;
+    g_error_free(error);
+    return finish_with(request, why, "text/plain", 404, true);
+  }
+  std::string body(data, size);
+  g_free(data);
+  std::string type = content_type(path, path, body);
+  finish_with(request, std::move(body), type, 200, true);
+}
+
+GtkWidget* on_automation_create_web_view(WebKitAutomationSession*, gpointer p) {
+  return GTK_WIDGET(static_cast<Shell*>(p)->view);
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer p) {
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), p);
+}
+
+bool opens_outside(std::string_view uri) { return uri.starts_with("https://") || uri.starts_with("http://"); }
+
+// The window shows only the embedded pages: a link to the web goes to the
+// desktop's browser, anything else is not followed.
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  std::string uri = webkit_uri_request_get_uri(request);
+  bool own = uri.starts_with(std::string(kPageOrigin) + "/") || uri == kPageOrigin || uri.starts_with("about:");
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && own) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  if (opens_outside(uri)) {
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    gtk_show_uri_on_window(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, uri.c_str(), GDK_CURRENT_TIME, nullptr);
+  }
+  return TRUE;
+}
+
+// The driver's session ended: there is nobody left to drive the program.
+void on_view_close(WebKitWebView*, gpointer p) {
+  if (static_cast<Shell*>(p)->automation) quit_process(0);
+}
+
+std::expected<WebKitWebContext*, std::string> create_context(Shell& shell) {
+  WebKitWebContext* context = nullptr;
+  if (auto base = platform::local_app_data_folder()) {
+    std::filesystem::path dir = *base / "com.qorv.brenvale";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec)
+      return std::unexpected("cannot create the web view data folder " + dir.string() + ": " +
+                             platform::os_error_text(ec));
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+        "base-data-directory", dir.c_str(), "base-cache-directory", (dir / "cache").c_str(), nullptr);
+    context = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+  } else {
+    context = webkit_web_context_new();
+  }
+  if (context == nullptr) return std::unexpected(std::string("cannot create the web view"));
+
+  // WebKit lets only the driver that launched this process (through its
+  // inspector server variable) start a session, so allowing it is safe.
+  webkit_web_context_set_automation_allowed(context, TRUE);
+  g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &shell);
+
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  for (std::string_view scheme : {kPageScheme, kPickedFileScheme}) {
+    std::string s(scheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, s.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, s.c_str());
+  }
+  webkit_web_context_register_uri_scheme(context, std::string(kPageScheme).c_str(), serve_page, nullptr, nullptr);
+  webkit_web_context_register_uri_scheme(context, std::string(kPickedFileScheme).c_str(), serve_picked_file,
+                                         &shell, nullptr);
+  return context;
+}
+
+}  // namespace
+
+std::expected<void, std::string> create_main_window(Shell& shell) {
+  auto context = create_context(shell);
+  if (!context) return std::unexpected(context.error());
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  const char* allow[] = {"brenvale://localhost/*", nullptr};
+  WebKitUserScript* init = webkit_user_script_new(kInitScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, init);
+  webkit_user_script_unref(init);
+  g_signal_connect(content, (std::string("script-message-received::") + kMessageHandler).c_str(),
+                   G_CALLBACK(on_script_message), &shell);
+  if (!webkit_user_content_manager_register_script_message_handler(content, kMessageHandler))
+    return std::unexpected(std::string("cannot register the page message handler"));
+
+  shell.automation = std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
+  GObject* view = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", *context, "user-content-manager",
+                                        content, "is-controlled-by-automation", shell.automation ? TRUE : FALSE,
+                                        nullptr));
+  g_object_unref(content);
+  g_object_unref(*context);
+  if (view == nullptr) return std::unexpected(std::string("cannot create the web view"));
+  shell.view = WEBKIT_WEB_VIEW(view);
+  GdkRGBA clear{0, 0, 0, 0};
+  webkit_web_view_set_background_color(shell.view, &clear);
+  g_signal_connect(shell.view, "close", G_CALLBACK(on_view_close), &shell);
+  g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_set_name(window, kWindowLabel);
+  gtk_window_set_title(GTK_WINDOW(window), "brenvale");
+  gtk_window_set_default_size(GTK_WINDOW(window), 1300, 920);
+  gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+  gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
+  gtk_window_set_decorated(GTK_WINDOW(window), TRUE);
+  // No background of its own: what shows in the client area is the page.
+  if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) gtk_widget_set_visual(window, rgba);
+  gtk_widget_set_app_paintable(window, TRUE);
+  GdkPixbuf* icon =
+      gdk_pixbuf_new_from_data(kIcon128, GDK_COLORSPACE_RGB, TRUE, 8, 128, 128, 128 * 4, nullptr, nullptr);
+  gtk_window_set_icon(GTK_WINDOW(window), icon);
+  g_object_unref(icon);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
+  shell.window = window;
+
+  webkit_web_view_load_uri(shell.view, (std::string(kPageOrigin) + "/index.html").c_str());
+  gtk_widget_show_all(window);
+  gtk_window_present(GTK_WINDOW(window));
+  return {};
+}
+
+}  // namespace bren_vale::shell

@@ -1,0 +1,164 @@
+// The program starts, shows the embedded page, and page calls go through the
+// bridge to the commands and back.
+import assert from "node:assert/strict";
+import { existsSync, readFileSync } from "node:fs";
+import path from "node:path";
+import { after, before, test } from "node:test";
+
+import { Session } from "./webdriver.mjs";
+
+let s;
+before(async () => {
+  s = await Session.start();
+});
+after(async () => {
+  if (s) await s.end().catch(() => {});
+});
+
+// Posts one call message and reports which page function got what.
+const CALL = `
+  const [message] = arguments;
+  const ids = [1000 + Math.floor(Math.random() * 1e6), 2000000 + Math.floor(Math.random() * 1e6)];
+  const settle = (which) => (v) => {
+    const gone = window["_" + ids[0]] === undefined || window["_" + ids[1]] === undefined;
+    done({ which, value: v, gone });
+  };
+  window["_" + ids[0]] = (v) => { delete window["_" + ids[0]]; delete window["_" + ids[1]]; settle("resolve")(v); };
+  window["_" + ids[1]] = (v) => { delete window["_" + ids[0]]; delete window["_" + ids[1]]; settle("reject")(v); };
+  window.__BRENVALE_IPC__({ ...message, callback: ids[0], error: ids[1] });
+`;
+
+test("the window shows the embedded page document and runs its module script", async () => {
+  assert.equal(await s.waitFor(`return document.readyState === "complete" && location.href`), "brenvale://localhost/index.html");
+  // The document's module script ran: it filled the page's mount element or body.
+  await s.waitFor(`const root = document.getElementById("root") || document.body; return root.childElementCount > 0`);
+  await s.screenshot("start");
+  const home = process.env.HOME;
+  assert.ok(existsSync(path.join(home, ".brenvale.db")), "the database");
+  const data = path.join(process.env.XDG_DATA_HOME, "com.qorv.brenvale");
+  assert.ok(existsSync(path.join(data, "logs", "brenvale.log")), "the log file");
+  assert.ok(existsSync(path.join(data, "storage")), "the web view's data");
+});
+
+test("the page's local storage lives in the data folder", async () => {
+  assert.equal(await s.eval(`localStorage.setItem("theme", "dark"); return localStorage.getItem("theme")`), "dark");
+});
+
+test("a command call resolves with the reply text as a string", async () => {
+  const r = await s.run(CALL, { cmd: "get_about_version" });
+  assert.equal(r.which, "resolve");
+  assert.equal(typeof r.value, "string");
+  assert.deepEqual(JSON.parse(r.value), { response_code: 0, response_msg: "0.0.18" });
+});
+
+test("arguments reach the command; keys no command reads are ignored", async () => {
+  const r = await s.run(CALL, { cmd: "base64_encode", sourceString: "brenvale", unused: [1, 2] });
+  assert.equal(r.value, '{"response_code":0,"response_msg":"YnJlbnZhbGU="}');
+});
+
+test("rejections: unknown command, wrong argument, unknown plug-in", async () => {
+  const cases = [
+    [{ cmd: "no_such_command" }, "command no_such_command not found"],
+    [{ cmd: "base64_encode" }, "invalid args `sourceString` for command `base64_encode`: command base64_encode missing required key sourceString"],
+    [{ cmd: "plugin:nothing|op" }, "plugin nothing not found"],
+    [{ cmd: "open", __service: "shell" }, "service `shell` is not enabled"],
+  ];
+  for (const [message, text] of cases) {
+    const r = await s.run(CALL, message);
+    assert.deepEqual(r, { which: "reject", value: text, gone: true }, JSON.stringify(message));
+  }
+});
+
+test("the logging plug-in writes a page line into the program's log", async () => {
+  const r = await s.run(CALL, { cmd: "plugin:log|log", level: 3, message: "page says hello" });
+  assert.deepEqual(r, { which: "resolve", value: null, gone: true });
+  const log = readFileSync(path.join(process.env.XDG_DATA_HOME, "com.qorv.brenvale", "logs", "brenvale.log"), "utf8");
+  assert.match(log, /\[INFO\]\[webview\] page says hello\n/);
+});
+
+test("an unreadable message gives only a console.error line", async () => {
+  const lines = await s.run(`
+    const seen = [];
+    const original = console.error;
+    console.error = (...a) => { seen.push(a.join(" ")); };
+    window._77 = () => seen.push("callback called");
+    window._78 = () => seen.push("error called");
+    const post = (t) => window.webkit.messageHandlers.brenvale.postMessage(t);
+    post("not json");
+    post(JSON.stringify({ cmd: "get_about_version", error: 78 }));
+    post('{"cmd":"get_about_version","callback":77,"error":78,"callback":77}');
+    post('[1,2]');
+    setTimeout(() => { console.error = original; done(seen); }, 300);
+  `);
+  assert.equal(lines.length, 4, JSON.stringify(lines));
+  for (const line of lines) assert.match(line, /^JSON error: /);
+  assert.match(lines[1], /callback/);
+  assert.match(lines[2], /duplicate field `callback`/);
+});
+
+test("a reply for a page function that is gone writes a warning", async () => {
+  const r = await s.run(`
+    const seen = [];
+    const original = console.warn;
+    console.warn = (...a) => { seen.push(a.join(" ")); };
+    window.__BRENVALE_IPC__({ cmd: "get_about_version", callback: 4242, error: 4243 });
+    setTimeout(() => { console.warn = original; done(seen); }, 300);
+  `);
+  assert.equal(r.length, 1);
+  assert.match(r[0], /callback id 4242/);
+});
+
+test("the page set answers every path, falling back to the page document", async () => {
+  const r = await s.run(`
+    const script = document.querySelector("script[type=module]").getAttribute("src");
+    const sheet = document.querySelector("link[rel=stylesheet]").getAttribute("href");
+    const get = async (p) => {
+      const res = await fetch("brenvale://localhost" + p);
+      const text = await res.text();
+      return { path: p, status: res.status, type: res.headers.get("content-type"), text };
+    };
+    (async () => {
+      const css = await get(sheet);
+      const font = (css.text.match(/url[(]["']?([^)"']+[.]ttf)/) || [])[1];
+      const encoded = script.replace("/assets/", "/%61ssets/");
+      const paths = ["/", "", "/index.html", "/%69ndex.html", "/missing.png", "/no/such/page/", script, script + "/",
+                     encoded, sheet];
+      if (font) paths.push(font);
+      const out = [];
+      for (const p of paths) out.push(await get(p));
+      return { script, encoded, sheet, font, document: document.documentElement.outerHTML.slice(0, 15), out };
+    })().then(done, (e) => done(String(e)));
+  `);
+  const by = Object.fromEntries(r.out.map((x) => [x.path, x]));
+  const page = by["/index.html"];
+  assert.equal(page.status, 200);
+  assert.equal(page.type, "text/html");
+  assert.match(page.text, /^<!doctype html>/i);
+  for (const p of ["/", "", "/%69ndex.html", "/missing.png", "/no/such/page/"]) {
+    assert.equal(by[p].status, 200, p);
+    assert.equal(by[p].text, page.text, p);
+  }
+  assert.equal(by["/missing.png"].type, "image/png", "the type follows the requested name");
+  assert.equal(by[r.script].type, "text/javascript");
+  assert.equal(by[r.script + "/"].text, by[r.script].text);
+  assert.equal(by[r.encoded].text, by[r.script].text, "percent-decoded");
+  assert.notEqual(by[r.script].text, page.text);
+  assert.equal(by[r.sheet].type, "text/css");
+  if (r.font) assert.equal(by[r.font].type, "application/font-sfnt");
+});
+
+test("the picked-file scheme refuses files the dialog did not return", async () => {
+  const r = await s.run(`
+    fetch("brenvale-file://localhost/" + encodeURIComponent("/etc/passwd"))
+      .then((res) => done(res.status), (e) => done(String(e)));
+  `);
+  assert.equal(r, 403);
+});
+
+test("links to the web do not take the window off the embedded pages", async () => {
+  await s.eval(`window.open("https://example.invalid/", "_blank", "noopener"); return true`);
+  await s.eval(`setTimeout(() => { location.href = "https://example.invalid/"; }, 0); return true`);
+  await new Promise((r) => setTimeout(r, 500));
+  assert.equal(await s.eval(`return location.href`), "brenvale://localhost/index.html");
+  assert.deepEqual(await s.call("GET", "/window/handles"), [await s.call("GET", "/window")]);
+});

@@ -1,0 +1,73 @@
+// A small W3C WebDriver client over fetch, for WebKitWebDriver driving brenvale.
+import { execFile } from "node:child_process";
+import { writeFile } from "node:fs/promises";
+import path from "node:path";
+
+const base = process.env.WEBDRIVER_URL;
+
+async function request(method, url, body, timeoutMs = 30000) {
+  const res = await fetch(base + url, {
+    method,
+    headers: { "content-type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    // Creating a session can hang when the program does not attach.
+    signal: AbortSignal.timeout(timeoutMs),
+  });
+  const data = await res.json();
+  if (!res.ok) throw new Error(`${method} ${url}: ${JSON.stringify(data.value)}`);
+  return data.value;
+}
+
+export class Session {
+  static async start() {
+    const value = await request("POST", "/session", {
+      capabilities: {
+        alwaysMatch: { "webkitgtk:browserOptions": { binary: process.env.BRENVALE_BINARY, args: [] } },
+      },
+    }, 60000);
+    return new Session(value.sessionId);
+  }
+
+  constructor(id) {
+    this.id = id;
+  }
+
+  call(method, url, body, timeoutMs) {
+    return request(method, `/session/${this.id}${url}`, body, timeoutMs);
+  }
+
+  // Runs an async function body in the page; its `done(value)` ends it.
+  run(body, ...args) {
+    return this.call("POST", "/execute/async", {
+      script: `const done = arguments[arguments.length - 1]; ${body}`,
+      args,
+    });
+  }
+
+  eval(body, ...args) {
+    return this.call("POST", "/execute/sync", { script: body, args });
+  }
+
+  async waitFor(body, timeoutMs = 10000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const v = await this.eval(body);
+      if (v) return v;
+      if (Date.now() > end) throw new Error(`timed out waiting for: ${body}`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+
+  // The view's own snapshot and the whole display as X shows it.
+  async screenshot(name) {
+    const dir = process.env.BRENVALE_E2E_ARTIFACTS;
+    if (!dir) return;
+    const png = await this.call("GET", "/screenshot");
+    await writeFile(path.join(dir, `${name}-view.png`), Buffer.from(png, "base64"));
+    await new Promise((resolve) => execFile("import", ["-window", "root", path.join(dir, `${name}-display.png`)], () => resolve()));
+  }
+
+  end() {
+    return request("DELETE", `/session/${this.id}`);
+  }
+}

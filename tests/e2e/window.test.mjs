@@ -1,0 +1,118 @@
+// The window and the tray, driven through the X display: close hides the
+// window, the tray's clicks and menu, and the ways the process ends.
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { after, before, test } from "node:test";
+
+import { closeWindow, mapState, sleep, startProgram, trayLines, waitUntil, windows, x } from "./x11.mjs";
+
+let trayer;
+let program;
+
+const mainWindow = async () => (await windows()).find((w) => w.instance === "brenvale" && w.width === 1300);
+// The tray icon is the program's window inside the tray panel.
+const trayIcon = async () => (await windows()).find((w) => w.instance === "brenvale" && w.depth > 5 && w.width < 100);
+// The open tray menu: a new small window of the program outside the panel.
+const trayMenu = async () =>
+  (await windows()).find((w) => w.instance === "brenvale" && w.depth <= 5 && w.width > 40 && w.width < 400 && w.height > 20);
+const viewable = async (id) => (await mapState(id)) === "IsViewable";
+
+async function start() {
+  program = startProgram();
+  const win = await waitUntil(mainWindow, "the main window");
+  await waitUntil(() => viewable(win.id), "the main window to show");
+  const icon = await waitUntil(trayIcon, "the tray icon");
+  return { win, icon };
+}
+
+async function click(id, button, repeat = 1) {
+  await x("xdotool", "mousemove", "--window", id, 8, 8, "click", "--repeat", repeat, "--delay", 60, button);
+}
+
+before(async () => {
+  trayer = spawn("trayer", ["--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
+                            "--heighttype", "pixel", "--height", "32"], { stdio: "ignore" });
+  await waitUntil(async () => (await windows()).some((w) => w.instance === "panel"), "the tray panel");
+});
+
+after(async () => {
+  if (program && !program.exit) program.child.kill();
+  trayer.kill();
+});
+
+test("close hides the window; left click shows it and logs; double click logs", async () => {
+  const { win, icon } = await start();
+  assert.equal(win.name, "brenvale", "the window's title");
+  await sleep(700);  // past the delayed show
+  await closeWindow(win.id);
+  await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
+  await sleep(300);
+  assert.equal(program.exit, null, "the process keeps running");
+
+  await click(icon.id, 1);
+  await waitUntil(() => viewable(win.id), "a left click to show the window");
+  await waitUntil(() => trayLines(program).length === 1, "the left-click line");
+  assert.deepEqual(trayLines(program), ["system tray received a left click"]);
+
+  await closeWindow(win.id);
+  await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
+  await sleep(600);  // so that the earlier click is no half of this double click
+  await click(icon.id, 1, 2);
+  await waitUntil(() => trayLines(program).length === 4, "the double-click lines");
+  assert.deepEqual(trayLines(program).slice(1), [
+    "system tray received a left click",
+    "system tray received a double click",
+    "system tray received a left click",
+  ]);
+  assert.ok(await viewable(win.id));
+});
+
+test("right click opens the menu: 显示 shows the window, 退出 ends with 0 while hidden", async () => {
+  const { win, icon } = program && !program.exit ? { win: await mainWindow(), icon: await trayIcon() } : await start();
+  const before = trayLines(program).length;
+  await closeWindow(win.id);
+  await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
+
+  await click(icon.id, 3);
+  let menu = await waitUntil(trayMenu, "the tray menu");
+  await x("import", "-window", "root", `${process.env.BRENVALE_E2E_ARTIFACTS}/tray-menu.png`).catch(() => {});
+  // First entry: show.
+  await x("xdotool", "mousemove", menu.x + 20, menu.y + 12, "click", 1);
+  await waitUntil(() => viewable(win.id), "显示 to show the window");
+
+  await closeWindow(win.id);
+  await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
+  await click(icon.id, 3);
+  menu = await waitUntil(trayMenu, "the tray menu");
+  // Last entry: quit.
+  await x("xdotool", "mousemove", menu.x + 20, menu.y + menu.height - 12, "click", 1);
+  const exit = await Promise.race([program.exited, sleep(5000).then(() => "still running")]);
+  assert.deepEqual(exit, { code: 0, signal: null });
+  assert.equal(trayLines(program).length, before, "right clicks and menu items log nothing");
+});
+
+test("a close within the first 500 ms is undone by the delayed show", async () => {
+  program = startProgram();
+  const win = await waitUntil(mainWindow, "the main window");
+  await waitUntil(() => viewable(win.id), "the main window to show");
+  await closeWindow(win.id);
+  await sleep(1200);
+  assert.ok(await viewable(win.id), "shown again");
+  program.child.kill();
+});
+
+test("a failed build ends with 101 and says running the application failed", async () => {
+  const { spawnSync } = await import("node:child_process");
+  const { mkdtempSync, writeFileSync } = await import("node:fs");
+  const dir = mkdtempSync(`${process.env.BRENVALE_E2E_WORK}/fail-`);
+  writeFileSync(`${dir}/not-a-folder`, "");
+  const cases = [
+    [{ DISPLAY: "", WAYLAND_DISPLAY: "" }, "cannot open the display"],
+    [{ XDG_DATA_HOME: `${dir}/not-a-folder` }, "cannot prepare the log"],
+  ];
+  for (const [env, why] of cases) {
+    const r = spawnSync(process.env.BRENVALE_BINARY, [], { env: { ...process.env, ...env }, encoding: "utf8", timeout: 20000 });
+    assert.equal(r.status, 101, JSON.stringify(env));
+    assert.match(r.stderr, new RegExp(`^error while running brenvale application: ${why}`), r.stderr);
+  }
+});

@@ -1,0 +1,75 @@
+// Helpers for driving the program through the X display: the tools xdotool,
+// xwininfo and trayer, and the close_window helper built by tests/e2e/run.
+import { execFile as execFileCb, spawn } from "node:child_process";
+import path from "node:path";
+import { promisify } from "node:util";
+
+const execFile = promisify(execFileCb);
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function x(cmd, ...args) {
+  const { stdout } = await execFile(cmd, args.map(String));
+  return stdout;
+}
+
+// Top-level and nested windows with their class and geometry.
+export async function windows() {
+  let tree;
+  // Windows come and go while the tree is read: try again.
+  for (let i = 0; ; ++i) {
+    try {
+      tree = await x("xwininfo", "-root", "-tree");
+      break;
+    } catch (e) {
+      if (i === 10) throw e;
+      await sleep(50);
+    }
+  }
+  const out = [];
+  for (const line of tree.split("\n")) {
+    const m = line.match(/^(\s*)(0x[0-9a-f]+) "([^"]*)": \(("[^"]*")?\s*("[^"]*")?\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)/);
+    if (!m) continue;
+    out.push({
+      depth: m[1].length, id: m[2], name: m[3], instance: (m[4] || "").replaceAll('"', ""),
+      width: +m[6], height: +m[7], x: +m[10], y: +m[11],
+    });
+  }
+  return out;
+}
+
+export async function mapState(id) {
+  const info = await x("xwininfo", "-id", id).catch(() => "Map State: Gone");
+  return info.match(/Map State: (\w+)/)[1];
+}
+
+export async function waitUntil(check, what, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const v = await check();
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
+export function closeWindow(id) {
+  return x(path.join(process.env.BRENVALE_E2E_WORK, "close_window"), id);
+}
+
+// Starts the program itself (not through the driver), its standard output kept.
+export function startProgram() {
+  const child = spawn(process.env.BRENVALE_BINARY, [], { stdio: ["ignore", "pipe", "pipe"] });
+  const program = { child, out: "", exit: null };
+  child.stdout.on("data", (d) => { program.out += d; });
+  child.stderr.on("data", (d) => { program.out += d; });
+  program.exited = new Promise((resolve) => child.on("exit", (code, signal) => {
+    program.exit = { code, signal };
+    resolve(program.exit);
+  }));
+  return program;
+}
+
+export function trayLines(program) {
+  return program.out.split("\n").filter((l) => l.includes("system tray received")).map((l) => l.replace(/^.*\] /, ""));
+}
