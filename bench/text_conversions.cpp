@@ -37,18 +37,21 @@ const std::string& text() {
 
 void BM_base64_encode(benchmark::State& state) {
   const std::string& t = text();
+  (void)base64::base64_encode(t);  // warm the heap
   for (auto _ : state) benchmark::DoNotOptimize(base64::base64_encode(t));
   state.SetBytesProcessed(state.iterations() * kSize);
 }
 
 void BM_base64_decode(benchmark::State& state) {
   const std::string encoded = codec::base64_encode(text());
+  (void)base64::base64_decode(encoded);  // warm the heap
   for (auto _ : state) benchmark::DoNotOptimize(base64::base64_decode(encoded));
   state.SetBytesProcessed(state.iterations() * encoded.size());
 }
 
 void BM_url_encode(benchmark::State& state) {
   const std::string& t = text();
+  (void)base64::url_encode(t);  // warm the heap
   for (auto _ : state) benchmark::DoNotOptimize(base64::url_encode(t));
   state.SetBytesProcessed(state.iterations() * kSize);
 }
