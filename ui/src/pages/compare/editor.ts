@@ -1,11 +1,6 @@
 import { defaultKeymap, history, historyKeymap, indentWithTab } from "@codemirror/commands";
-import { html } from "@codemirror/lang-html";
-import { json } from "@codemirror/lang-json";
-import { xml } from "@codemirror/lang-xml";
-import { yaml } from "@codemirror/lang-yaml";
-import { defaultHighlightStyle, indentUnit, syntaxHighlighting } from "@codemirror/language";
+import { indentUnit } from "@codemirror/language";
 import { type Extension, StateEffect, StateField } from "@codemirror/state";
-import { oneDark } from "@codemirror/theme-one-dark";
 import {
   drawSelection,
   EditorView,
@@ -17,6 +12,7 @@ import {
   lineNumbers,
   RectangleMarker,
 } from "@codemirror/view";
+import { isDarkEditor, languageExtension, themeExtension } from "@/pages/editor/extensions";
 
 // The setup of one comparison pane: editing, line numbers, the active line,
 // wrapped lines, and a layer behind the text that marks the differing lines.
@@ -24,23 +20,12 @@ import {
 export type CompareMode = "html" | "json" | "yaml" | "xml";
 
 export function languageFor(mode: CompareMode): Extension {
-  switch (mode) {
-    case "json":
-      return json();
-    case "yaml":
-      return yaml();
-    case "xml":
-      return xml();
-    default:
-      return html();
-  }
+  return languageExtension(mode);
 }
-
-const lightLook: Extension = syntaxHighlighting(defaultHighlightStyle, { fallback: true });
 
 /** The dark look only for the setting "dark" itself; "system" and the rest stay light. */
 export function themeFor(setting: string): Extension {
-  return setting === "dark" ? oneDark : lightLook;
+  return themeExtension(isDarkEditor(setting));
 }
 
 export const setMarkedLines = StateEffect.define<readonly number[]>();
