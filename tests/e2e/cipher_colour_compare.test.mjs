@@ -79,6 +79,31 @@ test("SM4 in CBC mode: encrypt and decrypt round trip; a short key gives the com
   assert.equal(await p.value(OUTPUT), plain, "the output keeps its former text");
 });
 
+const select = (label) => `//label[normalize-space()="${label}"]/following-sibling::div//button[@role="combobox"]`;
+
+test("SM4 in ECB mode needs no IV; leaving the tab empties the fields and resets the choices", async () => {
+  await p.open("加密算法");
+  await p.click(tab("SM4"));
+  await p.type(field("IV"), "fedcba9876543210");
+  await p.choose(select("加密模式:"), "ECB");
+  await p.click(tab("SM2"));
+  await p.click(tab("SM4"));
+  assert.equal(await p.value(field("IV")), "");
+  const modes = await s.eval(`return [...document.querySelectorAll('button[role="combobox"]')].map((b) => b.textContent.trim())`);
+  assert.deepEqual(modes, ["无编码", "Hex编码", "无编码", "CBC", "Hex编码", "无编码", "无编码", "CBC"]);
+
+  await p.choose(select("加密模式:"), "ECB");
+  await p.choose(select("解密模式:"), "ECB");
+  const plain = "brenvale sm4 ecb";
+  await p.type(TEXT, plain);
+  await p.type(field("秘钥"), "0123456789abcdef");
+  await p.click(ENCRYPT);
+  const cipher = await p.waitValue(OUTPUT, (v) => /^[0-9a-f]{32,}$/i.test(v ?? ""), "the hexadecimal ciphertext");
+  await replaceText(TEXT, cipher);
+  await p.click(DECRYPT);
+  await p.waitValue(OUTPUT, (v) => v === plain, "the text back");
+});
+
 test("SM3: the digest replaces the text", async () => {
   await p.open("加密算法");
   await p.click(tab("SM3"));
@@ -167,6 +192,8 @@ test("text comparison: differing lines are marked; JSON formatting changes only 
   const invalid = `{"name": "brenvale",`;
   await setPane("left", valid);
   await setPane("right", invalid);
+  // Toasts of the earlier tests have gone; formatting must raise none.
+  await s.waitFor(`return !document.querySelector('li[data-state="open"]')`, 15000);
   // Not the sidebar entry of the same name.
   await p.click(`//button[not(ancestor::nav)][normalize-space()="格式化"]`);
   await s.waitFor(`return document.querySelectorAll('[data-pane="left"] .cm-line').length > 1`);

@@ -136,9 +136,13 @@ export class Page {
   }
 
   // The view's snapshot as BRENVALE_E2E_ARTIFACTS/<name>.png.
+  // Taken once the finite transitions (the sidebar's colour fade and the like) have ended.
   async snapshot(name) {
     const dir = process.env.BRENVALE_E2E_ARTIFACTS;
     if (!dir) return;
+    await this.s.waitFor(`return document.getAnimations().every((a) => a.playState !== "running" || a.effect?.getTiming().iterations === Infinity)`);
+    // One more frame, so that the finished state is painted.
+    await this.s.run(`requestAnimationFrame(() => requestAnimationFrame(() => done(true)))`);
     const png = await this.s.call("GET", "/screenshot");
     await writeFile(path.join(dir, `${name}.png`), Buffer.from(png, "base64"));
   }
