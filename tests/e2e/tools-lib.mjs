@@ -55,6 +55,17 @@ export class Page {
     await this.s.call("POST", `/element/${id}/value`, { text });
   }
 
+  // Puts a long text into a field at once, as a paste would: through the
+  // element's own value setter and an input event, so that React sees it.
+  async paste(xpath, text) {
+    const id = await this.find(xpath);
+    await this.s.eval(`const [el, text] = arguments;
+      const proto = el instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+      Object.getOwnPropertyDescriptor(proto, "value").set.call(el, text);
+      el.dispatchEvent(new Event("input", { bubbles: true }));
+      return true`, { [ELEMENT]: id }, text);
+  }
+
   field(placeholder) {
     return `//*[(self::textarea or self::input) and @placeholder=${xpathText(placeholder)}]`;
   }
@@ -100,6 +111,8 @@ export class Page {
   async snapshot(name) {
     const dir = process.env.BRENVALE_E2E_ARTIFACTS;
     if (!dir) return;
+    // Let the view paint what the page now holds.
+    await this.s.run(`requestAnimationFrame(() => requestAnimationFrame(() => done(true)))`);
     const png = await this.s.call("GET", "/screenshot");
     await writeFile(path.join(dir, `${name}.png`), Buffer.from(png, "base64"));
   }
