@@ -78,10 +78,13 @@ test("Base64 picture: a picture chosen in the dialog is shown, encoded, saved an
   const [width, height] = pngSize(readFileSync(picture));
   // The click returns while the dialog is still open; answer it as a person would.
   await Promise.all([p.press("选择图片"), pickInDialog(picture)]);
-  const loaded = `const img = document.querySelector("[role=tabpanel][data-state=active] img");
-    return img && img.complete && img.naturalWidth > 0 && [img.src, img.naturalWidth, img.naturalHeight]`;
-  const [src, w, h] = await s.waitFor(loaded);
-  assert.match(src, /^brenvale-file:\/\/localhost\//);
+  // The preview once it has loaded from a source with the prefix: [src, width, height].
+  const preview = (prefix) =>
+    s.waitFor(`const img = document.querySelector("[role=tabpanel][data-state=active] img");
+      return img && img.src.startsWith(${JSON.stringify(prefix)}) && img.complete && img.naturalWidth > 0 &&
+        [img.src, img.naturalWidth, img.naturalHeight]`);
+  const [src, w, h] = await preview("brenvale-file://localhost/");
+  assert.equal(decodeURIComponent(src.slice("brenvale-file://localhost/".length)), picture);
   assert.deepEqual([w, h], [width, height]);
 
   await p.press("编码图片");
@@ -96,8 +99,9 @@ test("Base64 picture: a picture chosen in the dialog is shown, encoded, saved an
   assert.deepEqual(pngSize(readFileSync(saved)), [width, height]);
 
   await p.press("显示图片");
-  const [shown] = await s.waitFor(`${loaded.replace("img.src", "img.src.startsWith('data:') && img.src")}`);
+  const [shown, ...size] = await preview("data:");
   assert.equal(shown, "data:image/png;base64," + text);
+  assert.deepEqual(size, [width, height]);
 });
 
 test("JSON typed into the editor is formatted; invalid JSON gives the toast and stays", async () => {
@@ -160,13 +164,16 @@ test("timestamp: the clock counts; a timestamp becomes a date-time and back", as
   await p.waitValue(`//input[@aria-label='时间戳']`, (v) => v === "1700000000", "the timestamp");
 });
 
-async function exportAndScan(kind, text) {
+// Generates a picture of the text, then exports what the text area holds by
+// then (the edited text, when given) and gives what a scanner reads in the file.
+async function exportAndScan(kind, text, edited) {
   const area = p.field("请输入文本。");
   await p.type(area, text);
   await p.press(kind === "qr" ? "生成二维码" : "生成条形码");
   const prefix = kind === "qr" ? "data:image/svg+xml;base64," : "data:image/png;base64,";
   await s.waitFor(`const img = document.querySelector("main img");
     return img && img.src.startsWith(${JSON.stringify(prefix)}) && img.complete && img.naturalWidth > 0`);
+  if (edited !== undefined) await p.type(area, edited);
   const exported = `return [...document.querySelectorAll("main p")].map((e) => e.textContent).find((t) => t.startsWith("导出的文件路径："))`;
   const before = await s.eval(exported);
   await p.press("  导出图片");
@@ -185,11 +192,12 @@ async function exportAndScan(kind, text) {
   return stdout.replace(/\n$/, "");
 }
 
-test("QR code: generated, exported to the home folder, and the PNG scans back", async () => {
+test("QR code: generated, exported to the home folder, and the PNG scans back as the text edited since", async () => {
   await p.open("二维码");
   await p.press("生成二维码");
   await p.waitToast("请先输入字符串。");
-  assert.equal(await exportAndScan("qr", "https://brenvale.test/?q=e2e&n=42"), "https://brenvale.test/?q=e2e&n=42");
+  const text = "https://brenvale.test/?q=e2e&n=42";
+  assert.equal(await exportAndScan("qr", "first text", text), text);
 });
 
 test("barcode: Code 39 generated, exported and scanned", async () => {
