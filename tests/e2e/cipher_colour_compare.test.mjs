@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
-import { Page } from "./pages-lib.mjs";
+import { Page } from "./page-lib.mjs";
 import { Session } from "./webdriver.mjs";
 
 let s;
@@ -26,11 +26,9 @@ const field = (placeholder) => `//input[@placeholder="${placeholder}"]`;
 // The cards' buttons: the first "加密" is the encryption card's, "解密" the decryption card's.
 const ENCRYPT = `(//button[normalize-space()="加密"])[1]`;
 const DECRYPT = `//button[normalize-space()="解密"]`;
-const tab = (label) => `//*[@role="tab"][normalize-space()="${label}"]`;
 
 async function replaceText(xpath, text) {
-  await p.clear(xpath);
-  await p.type(xpath, text);
+  await p.fill(xpath, text);
   await p.waitValue(xpath, (v) => v === text, `the field to hold ${text}`);
 }
 
@@ -57,7 +55,7 @@ test("SM2: a new key pair encrypts a text and decrypts the ciphertext back", asy
 
 test("SM4 in CBC mode: encrypt and decrypt round trip; a short key gives the command's toast", async () => {
   await p.open("加密算法");
-  await p.click(tab("SM4"));
+  await p.tab("SM4");
   const plain = "brenvale sm4 cbc";
   await p.type(TEXT, plain);
   await p.type(field("秘钥"), "0123456789abcdef");
@@ -83,11 +81,11 @@ const select = (label) => `//label[normalize-space()="${label}"]/following-sibli
 
 test("SM4 in ECB mode needs no IV; leaving the tab empties the fields and resets the choices", async () => {
   await p.open("加密算法");
-  await p.click(tab("SM4"));
+  await p.tab("SM4");
   await p.type(field("IV"), "fedcba9876543210");
   await p.choose(select("加密模式:"), "ECB");
-  await p.click(tab("SM2"));
-  await p.click(tab("SM4"));
+  await p.tab("SM2");
+  await p.tab("SM4");
   assert.equal(await p.value(field("IV")), "");
   const modes = await s.eval(`return [...document.querySelectorAll('button[role="combobox"]')].map((b) => b.textContent.trim())`);
   assert.deepEqual(modes, ["无编码", "Hex编码", "无编码", "CBC", "Hex编码", "无编码", "无编码", "CBC"]);
@@ -106,7 +104,7 @@ test("SM4 in ECB mode needs no IV; leaving the tab empties the fields and resets
 
 test("SM3: the digest replaces the text", async () => {
   await p.open("加密算法");
-  await p.click(tab("SM3"));
+  await p.tab("SM3");
   const area = `//textarea[@placeholder="请输入需要转换的文本。"]`;
   await p.type(area, "abc");
   await p.click(`//button[normalize-space()="加密"]`);

@@ -7,7 +7,7 @@ import { execFile } from "node:child_process";
 import path from "node:path";
 import { after, test } from "node:test";
 
-import { find, findAll, freshHome, press, rightClick, snapshot, startIn } from "./frame-lib.mjs";
+import { freshHome, Page, startIn, xpathText } from "./page-lib.mjs";
 
 const TABLE_ORDER = [
   "转换工具", "格式化", "UrlEncode/UrlDecode", "摘要算法(MD5,SHA)", " 时间戳", "二维码", "调色器", "文本对比", "加密算法",
@@ -15,11 +15,13 @@ const TABLE_ORDER = [
 
 const home = freshHome("frame");
 let s;
+let p;
 
 // Ends the running program, if any, and starts it again on the same home.
 async function restart() {
   if (s) await s.end();
   s = await startIn(home);
+  p = new Page(s);
   await s.waitFor(`return document.querySelectorAll("nav button").length === 9`, 20000);
 }
 
@@ -36,19 +38,13 @@ const selection = () =>
     highlighted: [...document.querySelectorAll("nav button[aria-current=page]")].map((b) => b.textContent),
     shown: [...document.querySelectorAll("main [data-tool-slot]")].map((e) => Number(e.dataset.toolSlot)),
   }`);
-const sidebarEntry = (label) => find(s, `//nav//button[.=${JSON.stringify(label)}]`);
+const sidebarEntry = (label) => `//nav//button[.=${xpathText(label)}]`;
 const dialog = `//*[@role="dialog"]`;
-const openDialogs = async () => (await findAll(s, dialog)).length;
+const openDialogs = async () => (await p.findAll(dialog)).length;
 const log = () => {
   const file = path.join(home.XDG_DATA_HOME, "com.qorv.brenvale", "logs", "brenvale.log");
   return existsSync(file) ? readFileSync(file, "utf8") : "";
 };
-
-async function chooseTheme(label) {
-  await press(s, `//button[.="Theme"]`);
-  await press(s, `//*[@role="menuitemradio"][.=${JSON.stringify(label)}]`);
-  await s.waitFor(`return !document.querySelector("[role=menu]")`);
-}
 
 // The theme as the page has it, and the item the Theme menu marks (the menu is opened to read it).
 async function themeState() {
@@ -59,22 +55,17 @@ async function themeState() {
     systemDark: matchMedia("(prefers-color-scheme: dark)").matches,
     background: getComputedStyle(document.documentElement).getPropertyValue("--background").trim(),
   }`);
-  await press(s, `//button[.="Theme"]`);
+  await p.click(`//button[.="Theme"]`);
   await s.waitFor(`return document.querySelectorAll("[role=menuitemradio]").length === 3`);
   page.checked = await s.eval(
     `return [...document.querySelectorAll("[role=menuitemradio][aria-checked=true]")].map((e) => e.textContent)`);
-  await pressEscape();
+  await p.chord("\uE00C");  // Escape
   await s.waitFor(`return !document.querySelector("[role=menu]")`);
   return page;
 }
 
-async function pressEscape() {
-  const key = (type) => ({ type, value: "\uE00C" });
-  await s.call("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: [key("keyDown"), key("keyUp")] }] });
-}
-
 async function frameShots(name) {
-  await snapshot(s, name);
+  await p.snapshot(name);
   const dir = process.env.BRENVALE_E2E_ARTIFACTS;
   if (dir) await new Promise((r) => execFile("import", ["-window", "root", path.join(dir, `${name}-display.png`)], () => r()));
 }
@@ -86,7 +77,7 @@ test("on a fresh home the sidebar lists the nine tools in table order, the top o
   assert.deepEqual(await sidebar(), TABLE_ORDER);
   assert.deepEqual(await selection(), { highlighted: [TABLE_ORDER[0]], shown: [0] });
 
-  await press(s, `//nav//button[.="格式化"]`);
+  await p.click(`//nav//button[.="格式化"]`);
   await s.waitFor(`return document.querySelector("main [data-tool-slot='1']")`);
   assert.deepEqual(await selection(), { highlighted: ["格式化"], shown: [1] });
   // The stored order came back as the table order.
@@ -95,23 +86,23 @@ test("on a fresh home the sidebar lists the nine tools in table order, the top o
 
 test("the About dialog shows the program's version", async () => {
   for (const item of ["About App", "Preferences"]) {
-    await press(s, `//button[.="App"]`);
-    await press(s, `//*[@role="menuitem"][.=${JSON.stringify(item)}]`);
-    await find(s, dialog);
+    await p.click(`//button[.="App"]`);
+    await p.click(`//*[@role="menuitem"][.=${xpathText(item)}]`);
+    await p.find(dialog);
     const text = await s.waitFor(`const d = document.querySelector("[role=dialog]"); return d.innerText.includes("Version 0.0.18") && d.innerText`);
     assert.match(text, /^Brenvale\nVersion 0\.0\.18\n/, item);
     assert.match(text, /本地离线小工具库。/);
-    if (item === "About App") await snapshot(s, "frame-about");
-    await press(s, `${dialog}//button[.="Close"][not(span)]`);
+    if (item === "About App") await p.snapshot("frame-about");
+    await p.click(`${dialog}//button[.="Close"][not(span)]`);
     await s.waitFor(`return !document.querySelector("[role=dialog]")`);
   }
 });
 
 test("saving the position an entry already has raises the toast, sends nothing and keeps the dialog open", async () => {
-  await rightClick(s, await sidebarEntry("格式化"));
-  await find(s, `${dialog}[.//h2[.="更新菜单序号"]]`);
+  await p.rightClick(sidebarEntry("格式化"));
+  await p.find(`${dialog}[.//h2[.="更新菜单序号"]]`);
   assert.equal(await s.eval(`return document.querySelector("#menu-index-select").textContent`), "格式化", "the current position is preselected");
-  await press(s, `${dialog}//button[.="保存修改"]`);
+  await p.click(`${dialog}//button[.="保存修改"]`);
   const toast = await s.waitFor(`const t = document.querySelectorAll("[role=region] li[data-state=open]");
     return t.length === 1 && t[0].innerText`);
   assert.match(toast, /^错误信息\n修改后的菜单号和修改前的一样！/);
@@ -119,7 +110,7 @@ test("saving the position an entry already has raises the toast, sends nothing a
   assert.deepEqual(await selection(), { highlighted: ["格式化"], shown: [1] }, "the highlight and page do not change");
 
   // The close cross.
-  await press(s, `${dialog}/button[span[.="Close"]]`);
+  await p.click(`${dialog}/button[span[.="Close"]]`);
   await s.waitFor(`return !document.querySelector("[role=dialog]")`);
   assert.doesNotMatch(log(), /souce_index:/, "no move was sent");
   assert.deepEqual(await sidebar(), TABLE_ORDER);
@@ -129,15 +120,15 @@ test("moving the entry at position 2 to position 7 reloads the page and survives
   const moved = [
     "转换工具", "格式化", "摘要算法(MD5,SHA)", " 时间戳", "二维码", "调色器", "文本对比", "UrlEncode/UrlDecode", "加密算法",
   ];
-  await rightClick(s, await sidebarEntry("UrlEncode/UrlDecode"));
-  await find(s, `${dialog}[.//h2[.="更新菜单序号"]]`);
-  await press(s, `${dialog}//button[@role="combobox"]`);
+  await p.rightClick(sidebarEntry("UrlEncode/UrlDecode"));
+  await p.find(`${dialog}[.//h2[.="更新菜单序号"]]`);
+  await p.click(`${dialog}//button[@role="combobox"]`);
   const options = await s.waitFor(`const o = [...document.querySelectorAll("[role=option]")].map((e) => e.textContent); return o.length && o`);
   assert.deepEqual(options, TABLE_ORDER, "the options are the entries in sidebar order");
-  await press(s, `//*[@role="option"][.="文本对比"]`);
+  await p.click(`//*[@role="option"][.="文本对比"]`);
   await s.waitFor(`return document.querySelector("#menu-index-select").textContent === "文本对比"`);
   await s.eval(`window.beforeTheMove = true; return true`);
-  await press(s, `${dialog}//button[.="保存修改"]`);
+  await p.click(`${dialog}//button[.="保存修改"]`);
   await s.waitFor(`return !window.beforeTheMove && document.readyState === "complete"`);
   await waitForOrder(moved);
   assert.equal(await openDialogs(), 0);
@@ -156,14 +147,14 @@ test("the theme chosen in the Theme menu survives a restart", async () => {
   assert.deepEqual(first.classes, [first.systemDark ? "dark" : "light"]);
 
   for (const [label, setting] of [["Dark", "dark"], ["Light", "light"], ["System", "system"]]) {
-    await chooseTheme(label);
+    await p.theme(label);
     const resolved = setting === "system" ? (first.systemDark ? "dark" : "light") : setting;
     const expected = { classes: [resolved], colorScheme: resolved, stored: setting, checked: [label] };
     const pick = ({ classes, colorScheme, stored, checked }) => ({ classes, colorScheme, stored, checked });
     const now = await themeState();
     assert.deepEqual(pick(now), expected, label);
     if (setting !== "system") {
-      await press(s, `//nav//h2[.="常用工具"]`);  // the focus off the menu, for the pictures
+      await p.click(`//nav//h2[.="常用工具"]`);  // the focus off the menu, for the pictures
       assert.equal(now.background, setting === "dark" ? "224 71% 4%" : "0 0% 100%");
       await frameShots(`frame-${setting}`);
     }

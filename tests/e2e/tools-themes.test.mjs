@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { Page } from "./tools-lib.mjs";
+import { Page } from "./page-lib.mjs";
 import { Session } from "./webdriver.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -30,7 +30,7 @@ const shownText = (xpath, text) => p.waitValue(xpath, (v) => v === text, text);
 // Each page with what a person would have on it after its main action.
 const pages = [
   ["conversion", "转换工具", async () => {
-    await p.type(p.field("请输入需要转换的文本。"), "brenvale");
+    await p.fill(p.field("请输入需要转换的文本。"), "brenvale");
     await p.press("编码");
     await shownText(p.field("请输入需要转换的文本。"), "YnJlbnZhbGU=");
   }],
@@ -42,28 +42,28 @@ const pages = [
   }],
   ["format", "格式化", async () => {
     const content = `//*[@role='tabpanel' and @data-state='active']//*[contains(@class,'cm-content')]`;
-    await s.call("POST", `/element/${await p.find(content)}/value`, { text: '{"name":"brenvale","tools":[1,2,3]}' });
+    await p.type(content, '{"name":"brenvale","tools":[1,2,3]}');
     await p.press("格式化");
     await s.waitFor(`return document.querySelectorAll("main .cm-line").length > 3`);
   }],
   ["url", "UrlEncode/UrlDecode", async () => {
-    await p.type(p.field("请输入需要转换的文本。"), "a b/c");
+    await p.fill(p.field("请输入需要转换的文本。"), "a b/c");
     await p.press("编码");
     await shownText(p.field("请输入需要转换的文本。"), "a%20b%2Fc");
   }],
   ["digest", "摘要算法(MD5,SHA)", async () => {
-    await p.type(p.field("请输入需要计算md5的文本。"), "abc");
+    await p.fill(p.field("请输入需要计算md5的文本。"), "abc");
     await p.press("执行算法(md5,sha256)");
     await s.waitFor(`return document.querySelectorAll("main tbody tr").length === 1`);
   }],
   ["timestamp", " 时间戳", async () => {
     await s.waitFor(`return document.querySelector("[data-testid=current-timestamp]").textContent`);
-    await p.type(p.field("请输入时间戳。"), "1700000000");
+    await p.fill(p.field("请输入时间戳。"), "1700000000");
     await p.press("转换");
     await shownText(`//input[@aria-label='时间']`, "2023-11-15 06:13:20");
   }],
   ["qrcode", "二维码", async () => {
-    await p.type(p.field("请输入文本。"), "brenvale");
+    await p.fill(p.field("请输入文本。"), "brenvale");
     await p.press("生成二维码");
     await s.waitFor(`const img = document.querySelector("main img"); return img && img.complete && img.naturalWidth > 0`);
     await p.press("  导出图片");

@@ -10,7 +10,7 @@ import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
-import { Page, pickInDialog } from "./tools-lib.mjs";
+import { Page, pickInDialog } from "./page-lib.mjs";
 import { Session } from "./webdriver.mjs";
 import { waitUntil } from "./x11.mjs";
 
@@ -53,7 +53,7 @@ test("Base64 text: 编码 then 解码 gives the text back", async () => {
   await p.open("转换工具");
   const text = "brenvale 工具箱 ✓ 1+1=2";
   const area = p.field(CONVERT);
-  await p.type(area, text);
+  await p.fill(area, text);
   await p.press("编码");
   const encoded = Buffer.from(text, "utf8").toString("base64");
   await p.waitValue(area, (v) => v === encoded, "the Base64 text");
@@ -65,7 +65,7 @@ test("width: 半角转全角 and back", async () => {
   await p.open("转换工具");
   await p.tab("全角/半角");
   const area = p.field(CONVERT);
-  await p.type(area, "ab1!");
+  await p.fill(area, "ab1!");
   await p.press("半角转全角");
   await p.waitValue(area, (v) => v === "ａｂ１！", "the full-width text");
   await p.press("全角转半角");
@@ -107,7 +107,7 @@ test("Base64 picture: a picture chosen in the dialog is shown, encoded, saved an
 test("JSON typed into the editor is formatted; invalid JSON gives the toast and stays", async () => {
   await p.open("格式化");
   const content = `//*[@role='tabpanel' and @data-state='active']//*[contains(@class,'cm-content')]`;
-  await s.call("POST", `/element/${await p.find(content)}/value`, { text: '{"b":[1,2.50,{}],"a":"x"}' });
+  await p.type(content, '{"b":[1,2.50,{}],"a":"x"}');
   await s.waitFor(`return document.querySelector(".cm-line").textContent.length > 0`);
   await p.press("格式化");
   const pretty = '{\n  "a": "x",\n  "b": [\n    1,\n    2.5,\n    {}\n  ]\n}';
@@ -117,7 +117,7 @@ test("JSON typed into the editor is formatted; invalid JSON gives the toast and 
   await p.tab("JSON");
   assert.equal(await editorText(), "", "the JSON editor starts empty again");
   assert.equal(await s.eval(`return document.querySelector("[role=tabpanel][data-state=active] .cm-placeholder").textContent`), "请输入需要格式化的文本。");
-  await s.call("POST", `/element/${await p.find(content)}/value`, { text: '{"a":' });
+  await p.type(content, '{"a":');
   await p.press("格式化");
   await p.waitToast("请输入合法的json字符串");
   assert.equal(await editorText(), '{"a":');
@@ -126,7 +126,7 @@ test("JSON typed into the editor is formatted; invalid JSON gives the toast and 
 test("URL text: 编码 then 解码", async () => {
   await p.open("UrlEncode/UrlDecode");
   const area = p.field(CONVERT);
-  await p.type(area, "a b-c/你?x=1");
+  await p.fill(area, "a b-c/你?x=1");
   await p.press("编码");
   await p.waitValue(area, (v) => v === "a%20b%2Dc%2F%E4%BD%A0%3Fx%3D1", "the encoded text");
   await p.press("解码");
@@ -135,7 +135,7 @@ test("URL text: 编码 then 解码", async () => {
 
 test("digest of a text and of a file chosen in the dialog", async () => {
   await p.open("摘要算法(MD5,SHA)");
-  await p.type(p.field("请输入需要计算md5的文本。"), "abc");
+  await p.fill(p.field("请输入需要计算md5的文本。"), "abc");
   await Promise.all([p.press("选择文件"), pickInDialog(picture)]);
   await s.waitFor(`return document.querySelector("main ol li")?.textContent === ${JSON.stringify(picture)}`);
   assert.match(await s.eval(`return document.querySelector("main p").textContent`), /^已经选择的文件列表数为:1$/);
@@ -156,10 +156,10 @@ test("timestamp: the clock counts; a timestamp becomes a date-time and back", as
   assert.ok(Math.abs(Number(first) - Date.now() / 1000) < 30, first);
   await waitUntil(async () => Number(await s.eval(clock)) > Number(first), "the clock to count up", 5000);
 
-  await p.type(p.field("请输入时间戳。"), "1700000000");
+  await p.fill(p.field("请输入时间戳。"), "1700000000");
   await p.press("转换");
   await p.waitValue(`//input[@aria-label='时间']`, (v) => v === "2023-11-15 06:13:20", "the date-time");
-  await p.type(p.field("YYYY-MM-DD HH:MM:SS"), "2023-11-15 06:13:20");
+  await p.fill(p.field("YYYY-MM-DD HH:MM:SS"), "2023-11-15 06:13:20");
   await p.click(`(${p.button("转换")})[2]`);
   await p.waitValue(`//input[@aria-label='时间戳']`, (v) => v === "1700000000", "the timestamp");
 });
@@ -168,12 +168,12 @@ test("timestamp: the clock counts; a timestamp becomes a date-time and back", as
 // then (the edited text, when given) and gives what a scanner reads in the file.
 async function exportAndScan(kind, text, edited) {
   const area = p.field("请输入文本。");
-  await p.type(area, text);
+  await p.fill(area, text);
   await p.press(kind === "qr" ? "生成二维码" : "生成条形码");
   const prefix = kind === "qr" ? "data:image/svg+xml;base64," : "data:image/png;base64,";
   await s.waitFor(`const img = document.querySelector("main img");
     return img && img.src.startsWith(${JSON.stringify(prefix)}) && img.complete && img.naturalWidth > 0`);
-  if (edited !== undefined) await p.type(area, edited);
+  if (edited !== undefined) await p.fill(area, edited);
   const exported = `return [...document.querySelectorAll("main p")].map((e) => e.textContent).find((t) => t.startsWith("导出的文件路径："))`;
   const before = await s.eval(exported);
   await p.press("  导出图片");
