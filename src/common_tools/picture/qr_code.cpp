@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "common_tools/cmd/about.hpp"
+#include "app/context.hpp"
 
 namespace bren_vale::picture {
 
@@ -50,8 +50,10 @@ std::string qr_svg_text(const qrcodegen::QrCode& qr, int size) {
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg width=\"" + s + "\" height=\"" + s +
          "\" shape-rendering=\"crispEdges\" version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\">\n";
-  out += "\t<desc>brenvale ";
-  out += cmd::kVersion;
+  out += "\t<desc>";
+  out += app::kProductName;
+  out += " ";
+  out += app::kVersion;
   out += "</desc>\n";
   out += "\t<rect width=\"" + s + "\" height=\"" + s + "\" fill=\"#FFF\"/>\n";
   out += "\t<path d=\"";
