@@ -2,38 +2,12 @@
 
 #include <limits>
 
+#include "common_tools/codec/debug_quote.hpp"
 #include "common_tools/json/number_format.hpp"
 
 namespace bren_vale::cmd {
 
 namespace {
-
-// A received text as it stands in a reason: quoted, with quotes, backslashes
-// and control characters escaped.
-std::string quoted(const std::string& s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += "\\u{";
-          if (c >= 16) out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 15]);
-          out += "}";
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
-  }
-  return out + "\"";
-}
 
 template <class Int>
 ArgResult<Int> read_integer(const json::Value& v, std::string_view expected) {
@@ -57,7 +31,7 @@ std::string describe_value(const json::Value& v) {
   if (v.is_u64()) return "integer `" + std::to_string(v.as_u64()) + "`";
   if (v.is_i64()) return "integer `" + std::to_string(v.as_i64()) + "`";
   if (v.is_f64()) return "floating point `" + json::plain_float(v.as_f64()) + "`";
-  if (v.is_string()) return "string " + quoted(v.as_string());
+  if (v.is_string()) return "string " + codec::debug_quote(v.as_string());
   if (v.is_array()) return "sequence";
   return "map";
 }

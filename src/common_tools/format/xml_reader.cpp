@@ -1,6 +1,6 @@
 #include "common_tools/format/xml_reader.hpp"
 
-#include "common_tools/format/debug_quote.hpp"
+#include "common_tools/codec/debug_quote.hpp"
 
 namespace bren_vale::format {
 
@@ -124,10 +124,10 @@ std::expected<std::optional<XmlEvent>, XmlError> XmlReader::end_tag() {
   i_ = gt == std::string_view::npos ? s_.size() : gt + 1;
   std::string_view name = trim_end(raw);
   if (open_.empty())
-    return fail(lt + 2, "EndEventMismatch { expected: \"\", found: " + debug_quote(raw) + " }");
+    return fail(lt + 2, "EndEventMismatch { expected: \"\", found: " + codec::debug_quote(raw) + " }");
   if (open_.back() != name)
-    return fail(lt + 2, "EndEventMismatch { expected: " + debug_quote(open_.back()) +
-                            ", found: " + debug_quote(name) + " }");
+    return fail(lt + 2, "EndEventMismatch { expected: " + codec::debug_quote(open_.back()) +
+                            ", found: " + codec::debug_quote(name) + " }");
   open_.pop_back();
   return XmlEvent{XmlKind::End, name};
 }

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common_tools/format/debug_quote.hpp"
+#include "common_tools/codec/debug_quote.hpp"
 #include "common_tools/format/yaml_scalar.hpp"
 #include "common_tools/json/number_format.hpp"
 
@@ -210,7 +210,7 @@ std::string describe_key(const YamlValue& key) {
       if (std::isnan(key.f)) return "with key .nan";
       if (std::isinf(key.f)) return key.f < 0 ? "with key -.inf" : "with key .inf";
       return "with key " + json::format_float(key.f);
-    case K::Str: return "with key " + debug_quote(key.text);
+    case K::Str: return "with key " + codec::debug_quote(key.text);
     default: return "in YAML map";
   }
 }
@@ -287,7 +287,7 @@ class Builder {
   }
 
   Result invalid_value(const Event& e, const Path& path, std::string_view expected) const {
-    return std::unexpected(at_path(path, "invalid value: string " + debug_quote(value(e)) + ", expected " +
+    return std::unexpected(at_path(path, "invalid value: string " + codec::debug_quote(value(e)) + ", expected " +
                                              std::string(expected)) + at_place(e.mark));
   }
 

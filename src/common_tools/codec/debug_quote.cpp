@@ -1,10 +1,10 @@
-#include "common_tools/format/debug_quote.hpp"
+#include "common_tools/codec/debug_quote.hpp"
 
 #include <cstdio>
 
 #include "common_tools/codec/utf8.hpp"
 
-namespace bren_vale::format {
+namespace bren_vale::codec {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::string debug_quote(std::string_view s) {
   return out;
 }
 
-}  // namespace bren_vale::format
+}  // namespace bren_vale::codec
