@@ -1,24 +1,12 @@
-import { render, screen, waitFor } from "@testing-library/react";
+import { screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
-import { Toaster } from "@/components/Toaster";
 import { clearToastsForTests } from "@/lib/toast";
 import { page } from "@/pages/CipherPage";
-import { type FakeOutcome, fail, installFakeBridge, ok } from "@/test/fakeBridge";
+import { type FakeOutcome, fail, ok } from "@/test/fakeBridge";
+import { renderPage } from "@/test/renderPage";
 
 const Page = page.render;
-
-function renderPage(handler: (cmd: string, args: Record<string, unknown>) => FakeOutcome) {
-  const bridge = installFakeBridge(handler);
-  const user = userEvent.setup();
-  render(
-    <>
-      <Page />
-      <Toaster />
-    </>,
-  );
-  return { bridge, user };
-}
 
 async function choose(user: ReturnType<typeof userEvent.setup>, trigger: HTMLElement, option: string) {
   await user.click(trigger);
@@ -32,7 +20,7 @@ beforeEach(() => clearToastsForTests());
 
 describe("SM2 tab", () => {
   it("shows the cards' defaults in option order", async () => {
-    const { user } = renderPage(() => ok(""));
+    const { user } = renderPage(Page, () => ok(""));
     const [encIn, encOut, encKey, encOrder, decIn, decOut, decKey, decOrder] = screen.getAllByRole("combobox");
     expect([encIn, encOut, encKey, encOrder, decIn, decOut, decKey, decOrder].map((c) => c.textContent)).toEqual([
       "无编码", "Hex编码", "Hex编码", "C1C2C3", "Hex编码", "无编码", "Hex编码", "C1C2C3",
@@ -42,7 +30,7 @@ describe("SM2 tab", () => {
   });
 
   it("the key pair fills both key fields; encryption sends the encryption card's record", async () => {
-    const { bridge, user } = renderPage((cmd) => (cmd === "get_sm2_keypair" ? ok(["04pub", "priv"]) : ok("cipher")));
+    const { bridge, user } = renderPage(Page, (cmd) => (cmd === "get_sm2_keypair" ? ok(["04pub", "priv"]) : ok("cipher")));
     await user.click(screen.getByRole("button", { name: "生成随机密钥(Hex编码)" }));
     await waitFor(() => expect(screen.getByPlaceholderText("公钥")).toHaveValue("04pub"));
     expect(screen.getByPlaceholderText("私钥")).toHaveValue("priv");
@@ -64,7 +52,7 @@ describe("SM2 tab", () => {
   });
 
   it("checks come before the call; an error reply toasts response_msg and keeps the output", async () => {
-    const { bridge, user } = renderPage((cmd) => (cmd === "sm2_decrypt" ? fail("Odd number of digits") : ok("x")));
+    const { bridge, user } = renderPage(Page, (cmd) => (cmd === "sm2_decrypt" ? fail("Odd number of digits") : ok("x")));
     await user.type(text(), "abc");
     await user.click(screen.getByRole("button", { name: "加密" }));
     expect(await screen.findByText("文本输入和公钥不能为空。")).toBeInTheDocument();
@@ -90,7 +78,7 @@ describe("SM2 tab", () => {
 describe("SM3 tab", () => {
   it("the digest replaces the text; an empty text toasts; a failure changes nothing", async () => {
     let reply: FakeOutcome = ok("ABCDEF");
-    const { bridge, user } = renderPage(() => reply);
+    const { bridge, user } = renderPage(Page, () => reply);
     await user.click(screen.getByRole("tab", { name: "SM3" }));
     await user.click(screen.getByRole("button", { name: "加密" }));
     expect(await screen.findByText("文本输入不能为空。")).toBeInTheDocument();
@@ -108,7 +96,7 @@ describe("SM3 tab", () => {
 
 describe("SM4 tab", () => {
   async function openSm4(handler: (cmd: string, args: Record<string, unknown>) => FakeOutcome) {
-    const setup = renderPage(handler);
+    const setup = renderPage(Page, handler);
     await setup.user.click(screen.getByRole("tab", { name: "SM4" }));
     return setup;
   }

@@ -1,13 +1,13 @@
 import { EditorView } from "@codemirror/view";
-import { act, render, screen, waitFor } from "@testing-library/react";
+import { act, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
-import { Toaster } from "@/components/Toaster";
 import { resetThemeForTests, THEME_KEY } from "@/lib/theme";
 import { clearToastsForTests } from "@/lib/toast";
 import { markedLines } from "@/pages/compare/editor";
 import { page } from "@/pages/TextComparePage";
-import { fail, type FakeOutcome, installFakeBridge, ok } from "@/test/fakeBridge";
+import { fail, ok } from "@/test/fakeBridge";
+import { renderPage } from "@/test/renderPage";
 
 const Page = page.render;
 
@@ -27,18 +27,6 @@ function setText(side: "left" | "right", text: string) {
   act(() => view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } }));
 }
 
-function renderPage(handler: (cmd: string, args: Record<string, unknown>) => FakeOutcome, hold = false) {
-  const bridge = installFakeBridge(handler, { hold });
-  const user = userEvent.setup();
-  render(
-    <>
-      <Page />
-      <Toaster />
-    </>,
-  );
-  return { bridge, user };
-}
-
 async function chooseMode(user: ReturnType<typeof userEvent.setup>, label: string) {
   await user.click(screen.getByRole("combobox"));
   await user.click(await screen.findByRole("option", { name: label }));
@@ -52,7 +40,7 @@ beforeEach(() => {
 
 describe("text comparison page", () => {
   it("starts with two empty panes in HTML mode, whose 格式化 sends nothing", async () => {
-    const { bridge, user } = renderPage(() => ok(""));
+    const { bridge, user } = renderPage(Page, () => ok(""));
     expect([textOf("left"), textOf("right")]).toEqual(["", ""]);
     expect(screen.getByRole("combobox")).toHaveTextContent("HTML");
     await user.click(screen.getByRole("combobox"));
@@ -64,7 +52,7 @@ describe("text comparison page", () => {
   });
 
   it("formats both sides at once and applies both replies together; a failed side keeps its text", async () => {
-    const { bridge, user } = renderPage(
+    const { bridge, user } = renderPage(Page, 
       (_cmd, args) => (args.sourceString === "{}" ? ok("{\n}") : fail("expected value at line 1 column 1")),
       true,
     );
@@ -87,7 +75,7 @@ describe("text comparison page", () => {
   });
 
   it("every edit marks the differing lines of both panes again", () => {
-    renderPage(() => ok(""));
+    renderPage(Page, () => ok(""));
     const marks = () => [pane("left").state.field(markedLines), pane("right").state.field(markedLines)];
     setText("left", "a");
     setText("right", "b");
@@ -102,7 +90,7 @@ describe("text comparison page", () => {
     ["YAML", "format_pretty_yaml"],
     ["XML", "format_pretty_xml"],
   ])("mode %s formats through %s, empty texts included", async (label, cmd) => {
-    const { bridge, user } = renderPage(() => ok("done"));
+    const { bridge, user } = renderPage(Page, () => ok("done"));
     await chooseMode(user, label);
     await user.click(screen.getByRole("button", { name: "格式化" }));
     await waitFor(() => expect(textOf("right")).toBe("done"));
@@ -118,7 +106,7 @@ describe("text comparison page", () => {
     ["light", false],
   ])("theme setting %s gives a dark editor: %s", (setting, dark) => {
     localStorage.setItem(THEME_KEY, setting);
-    renderPage(() => ok(""));
+    renderPage(Page, () => ok(""));
     expect(pane("left").state.facet(EditorView.darkTheme)).toBe(dark);
     expect(pane("right").state.facet(EditorView.darkTheme)).toBe(dark);
   });
