@@ -51,7 +51,11 @@ export class Session {
   async waitFor(body, timeoutMs = 10000) {
     const end = Date.now() + timeoutMs;
     for (;;) {
-      const v = await this.eval(body);
+      // A poll that meets the page's unload (a reload the test waits for) is "not yet".
+      const v = await this.eval(body).catch((e) => {
+        if (/no such frame|unload/.test(String(e)) && Date.now() <= end) return undefined;
+        throw e;
+      });
       if (v) return v;
       if (Date.now() > end) throw new Error(`timed out waiting for: ${body}`);
       await new Promise((r) => setTimeout(r, 100));
