@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/startup.hpp"
 
@@ -108,6 +109,43 @@ TEST_F(StartupTest, ALogThatCannotBePreparedEndsTheRunLikeAStartUpFailure) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(r.err.starts_with("Error: failed to create the log folder ")) << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+TEST_F(StartupTest, ProcessesStartingAndMovingAtOnceKeepTheOrderWhole) {
+  constexpr int kProcesses = 8, kMoves = 12;
+  fs::path home = root_ / "home";
+  const std::string env = "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / ".local/share").string() + "' ";
+  std::string script;
+  for (int i = 0; i < kProcesses; ++i) {
+    std::string calls = "{\"cmd\":\"get_menu_config\",\"args\":{\"getMenuConfigReqs\":" + kDefaults + "}}\n";
+    for (int k = 0; k < kMoves; ++k)
+      calls += "{\"cmd\":\"set_menu_index\",\"args\":{\"sourceIndex\":" + std::to_string((i + k) % 9) +
+               ",\"dstMenuIndex\":" + std::to_string((i * 3 + k * 5) % 9) + "}}\n";
+    const std::string n = std::to_string(i);
+    std::ofstream(root_ / ("calls" + n)) << calls;
+    script += "(" + env + "'" BRENVALE_INVOKE "' --batch < '" + (root_ / ("calls" + n)).string() + "' > '" +
+              (root_ / ("out" + n)).string() + "' 2>/dev/null; echo $? > '" + (root_ / ("code" + n)).string() +
+              "') & ";
+  }
+  script += "wait";
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  for (int i = 0; i < kProcesses; ++i) {
+    const std::string n = std::to_string(i);
+    EXPECT_EQ(read_file(root_ / ("code" + n)), "0\n") << "process " << n;
+    std::istringstream out(read_file(root_ / ("out" + n)));
+    int replies = 0;
+    for (std::string line; std::getline(out, line); ++replies)
+      EXPECT_NE(line.find(R"(\"response_code\":0)"), std::string::npos) << "process " << n << ": " << line;
+    EXPECT_EQ(replies, 1 + kMoves) << "process " << n;
+  }
+  // Every move was applied whole: the nine positions are still 0 to 8, once each.
+  Outcome r = invoke(home, "{\"cmd\":\"get_menu_config\",\"args\":{\"getMenuConfigReqs\":" + kDefaults + "}}\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::regex position(R"(\\"menu_index\\":(-?\d+))");
+  std::vector<int> positions;
+  for (auto m = std::sregex_iterator(r.out.begin(), r.out.end(), position); m != std::sregex_iterator(); ++m)
+    positions.push_back(std::stoi((*m)[1]));
+  EXPECT_EQ(positions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8})) << r.out;
 }
 
 TEST(StartupReport, WithoutACauseItIsOneLine) {

@@ -66,6 +66,8 @@ TEST_P(CaseFile, EveryCaseAnswersAsExpected) {
   fs::create_directories(home);
   fs::path in_file = home / "calls.jsonl";
   std::ofstream(in_file) << input;
+  // A regular empty file that the digest cases name.
+  std::ofstream(home / "empty").flush();
   std::string command = "cd " + shell_quote(home.string()) + " && HOME=" + shell_quote(home.string()) +
                         " XDG_DATA_HOME=" + shell_quote((home / ".local/share").string()) + " " +
                         shell_quote(BRENVALE_INVOKE) + " --batch < calls.jsonl 2>/dev/null";

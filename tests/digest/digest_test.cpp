@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common_tools/digest/digest.hpp"
@@ -96,6 +97,11 @@ TEST_F(DigestFiles, FirstUnreadablePathFailsTheWholeCallAndClosesEveryFile) {
   const std::string good = write("good", pattern(5000));
   const std::string missing = (dir_ / "missing").string();
   const std::string with_nul = good + std::string(1, '\0') + "x";
+  // A pipe with no writer would block the open; a device would never end.
+  const std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string link_to_fifo = (dir_ / "link-to-fifo").string();
+  fs::create_symlink(fifo, link_to_fifo);
   struct Row {
     std::vector<std::string> files;
     std::string text;
@@ -105,6 +111,9 @@ TEST_F(DigestFiles, FirstUnreadablePathFailsTheWholeCallAndClosesEveryFile) {
       {{with_nul}, "file path cannot contain a NUL character"},
       // The missing file stops the list before the NUL path is looked at.
       {{missing, with_nul}, "No such file or directory (os error 2)"},
+      {{good, fifo}, "file path does not name a regular file"},
+      {{link_to_fifo}, "file path does not name a regular file"},
+      {{"/dev/zero"}, "file path does not name a regular file"},
   };
   const std::size_t fds_before = open_fd_count();
   for (const Row& r : rows) {
@@ -112,7 +121,9 @@ TEST_F(DigestFiles, FirstUnreadablePathFailsTheWholeCallAndClosesEveryFile) {
     ASSERT_FALSE(got);
     EXPECT_EQ(got.error().text, r.text);
   }
-  ASSERT_TRUE(digest_all(std::nullopt, std::vector<std::string>{good, good}));
+  const std::string link_to_good = (dir_ / "link-to-good").string();
+  fs::create_symlink(good, link_to_good);
+  ASSERT_TRUE(digest_all(std::nullopt, std::vector<std::string>{good, link_to_good}));
   EXPECT_EQ(open_fd_count(), fds_before);
 }
 

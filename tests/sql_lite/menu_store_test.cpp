@@ -187,6 +187,35 @@ TEST_F(MenuStoreTest, AReadOnlyDatabaseGivesSqlitesMessage) {
   EXPECT_EQ(stored(), before);
 }
 
+TEST_F(MenuStoreTest, AStatementFailingMidwayLeavesTheTableAsItWas) {
+  struct Case {
+    const char* trigger;  // aborts one statement of the command
+    std::vector<GetMenuConfigReq> reqs;
+    bool move;  // set_menu_index(2, 7) instead of get_menu_config(reqs)
+  };
+  const Case cases[] = {
+      {"BEFORE UPDATE ON menu_config WHEN OLD.source_index = 5", {}, true},
+      {"BEFORE INSERT ON menu_config WHEN NEW.source_index = 5", defaults(10), false},
+      {"BEFORE DELETE ON menu_config WHEN OLD.source_index = 5", defaults(3), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trigger);
+    ASSERT_TRUE(get_menu_config(*state_, {}));
+    ASSERT_TRUE(get_menu_config(*state_, defaults()));
+    OtherConnection other(db_path());
+    other.exec(std::string("CREATE TRIGGER fault ") + c.trigger + " BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    auto before = stored();
+    auto error_text = [](const auto& result) { return result ? std::string("succeeded") : result.error().text; };
+    EXPECT_EQ(c.move ? error_text(set_menu_index(*state_, 2, 7)) : error_text(get_menu_config(*state_, c.reqs)),
+              "injected");
+    EXPECT_EQ(stored(), before);
+    other.exec("DROP TRIGGER fault");
+  }
+  // The connection is left outside any transaction: the next move commits.
+  ASSERT_TRUE(set_menu_index(*state_, 2, 7));
+  EXPECT_EQ(positions(), (std::vector<int>{0, 1, 7, 2, 3, 4, 5, 6, 8}));
+}
+
 TEST_F(MenuStoreTest, AnUnusableLockAnswersLockErrorForBoth) {
   ASSERT_TRUE(get_menu_config(*state_, defaults()));
   try {

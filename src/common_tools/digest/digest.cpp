@@ -1,6 +1,7 @@
 #include "common_tools/digest/digest.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr char kNothingGiven[] = "source string and file list cannot be empty at the same time";
 constexpr char kNulInPath[] = "file path cannot contain a NUL character";
+constexpr char kNotRegular[] = "file path does not name a regular file";
 constexpr std::size_t kChunk = 1024;
 
 // Closes the file on every way out of the read.
@@ -35,8 +37,21 @@ class ReadOnlyFile {
 std::expected<HexDigests, std::string> digest_file(const std::string& path) {
   // The OS would see only the part before the NUL: a different file.
   if (path.find('\0') != std::string::npos) return std::unexpected(std::string(kNulInPath));
-  ReadOnlyFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // A pipe, socket or device would block the open or never end; a folder
+  // keeps the system's own "Is a directory" text.
+  auto refuse_unless_regular = [](const struct stat& st) -> std::expected<void, std::string> {
+    if (S_ISDIR(st.st_mode)) return std::unexpected(platform::os_error_text(EISDIR));
+    if (!S_ISREG(st.st_mode)) return std::unexpected(std::string(kNotRegular));
+    return {};
+  };
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return std::unexpected(platform::os_error_text(errno));
+  if (auto r = refuse_unless_regular(st); !r) return std::unexpected(std::move(r.error()));
+  // Non-blocking, and checked again once open: the path may have been swapped meanwhile.
+  ReadOnlyFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.fd() < 0) return std::unexpected(platform::os_error_text(errno));
+  if (::fstat(file.fd(), &st) != 0) return std::unexpected(platform::os_error_text(errno));
+  if (auto r = refuse_unless_regular(st); !r) return std::unexpected(std::move(r.error()));
   DualDigest digest;
   char buf[kChunk];
   for (;;) {

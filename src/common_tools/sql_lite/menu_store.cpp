@@ -53,6 +53,40 @@ StoreResult<void> execute(sqlite3* db, std::string_view sql, std::initializer_li
   return {};
 }
 
+// One transaction around a command's database work. BEGIN IMMEDIATE takes the
+// write lock up front, waiting out the busy timeout like any statement, so a
+// failure rolls back to the table as it was and another process never sees
+// or interleaves with half of a rebuild or a move. Rolls back unless committed.
+class Transaction {
+ public:
+  static StoreResult<Transaction> begin(sqlite3* db) {
+    if (auto r = execute(db, "BEGIN IMMEDIATE", {}); !r) {
+      // A read-only file can still be read consistently; a write then fails
+      // with SQLite's own text, as it would without a transaction.
+      if (sqlite3_db_readonly(db, "main") != 1) return std::unexpected(std::move(r.error()));
+      if (auto deferred = execute(db, "BEGIN", {}); !deferred) return std::unexpected(std::move(deferred.error()));
+    }
+    return Transaction(db);
+  }
+  Transaction(Transaction&& o) noexcept : db_(std::exchange(o.db_, nullptr)) {}
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  Transaction& operator=(Transaction&&) = delete;
+  ~Transaction() {
+    // SQLite may already have rolled back after some errors (a full disk, an I/O error).
+    if (db_ != nullptr && sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  StoreResult<void> commit() {
+    auto r = execute(db_, "COMMIT", {});
+    if (r) db_ = nullptr;
+    return r;
+  }
+
+ private:
+  explicit Transaction(sqlite3* db) : db_(db) {}
+  sqlite3* db_;
+};
+
 std::string_view column_type_name(int type) {
   switch (type) {
     case SQLITE_FLOAT: return "Real";
@@ -140,6 +174,8 @@ cmd::CommandResult<std::vector<MenuConfig>> get_menu_config(SqlLiteState& state,
   auto guard = state.lock();
   if (!guard) return cmd::fail(guard.error());
   sqlite3* db = guard->connection();
+  auto transaction = Transaction::begin(db);
+  if (!transaction) return cmd::fail(std::move(transaction.error()));
   auto rows = load_menu_configs(db);
   if (!rows) return cmd::fail(std::move(rows.error()));
   if (rows->empty() || rows->size() != reqs.size()) {
@@ -147,6 +183,7 @@ cmd::CommandResult<std::vector<MenuConfig>> get_menu_config(SqlLiteState& state,
     rows = load_menu_configs(db);
     if (!rows) return cmd::fail(std::move(rows.error()));
   }
+  if (auto r = transaction->commit(); !r) return cmd::fail(std::move(r.error()));
   sort_rows(*rows);
   return std::move(*rows);
 }
@@ -157,6 +194,8 @@ cmd::CommandResult<json::Null> set_menu_index(SqlLiteState& state, std::int32_t 
   auto guard = state.lock();
   if (!guard) return cmd::fail(guard.error());
   sqlite3* db = guard->connection();
+  auto transaction = Transaction::begin(db);
+  if (!transaction) return cmd::fail(std::move(transaction.error()));
   auto rows = load_menu_configs(db);
   if (!rows) return cmd::fail(std::move(rows.error()));
 
@@ -182,6 +221,7 @@ cmd::CommandResult<json::Null> set_menu_index(SqlLiteState& state, std::int32_t 
 
   for (const auto& row : *rows)
     if (auto r = execute(db, kUpdate, {row.menu_index, row.source_index}); !r) return cmd::fail(std::move(r.error()));
+  if (auto r = transaction->commit(); !r) return cmd::fail(std::move(r.error()));
   return json::Null{};
 }
 

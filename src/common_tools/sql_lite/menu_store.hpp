@@ -27,7 +27,7 @@ using StoreResult = std::expected<T, std::string>;
 StoreResult<MenuConfig> read_menu_config_row(sqlite3_stmt* row);
 // Every row in select order (ascending id).
 StoreResult<std::vector<MenuConfig>> load_menu_configs(sqlite3* db);
-// Deletes every row, then inserts the pairs in order; no transaction.
+// Deletes every row, then inserts the pairs in order, inside the caller's transaction.
 StoreResult<void> rebuild_menu_config(sqlite3* db, const std::vector<GetMenuConfigReq>& reqs);
 // Moves the rows at one end of [start, end] to the other end and shifts the
 // rows between by one place; logs "aa" after each row.
