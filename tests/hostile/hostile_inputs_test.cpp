@@ -1,0 +1,165 @@
+// Hostile inputs, each run through brenvale-invoke in a process of its own
+// under a memory limit: each one gets its clear reply instead of a hang, a
+// runaway allocation or a runtime's own message. A hang shows as this test's
+// timeout.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "common_tools/json/reader.hpp"
+#include "common_tools/json/writer.hpp"
+#include "picture/picture_fixtures.hpp"
+
+namespace fs = std::filesystem;
+using namespace bren_vale;
+using picture::testing::base64_of;
+using picture::testing::png_header_only;
+using picture::testing::write_file;
+
+namespace {
+
+// Far below what these inputs took before they were refused, and far above
+// what an ordinary call needs.
+constexpr long kMemoryLimitMiB = 768;
+// A guard against a busy loop, so that one hang does not hide the other rows.
+constexpr rlim_t kCpuLimitSeconds = 60;
+
+std::string repeat(std::string_view s, std::size_t n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (std::size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+struct Hostile {
+  std::string name;
+  std::string command;
+  // Writes what the call needs into the home and gives its arguments.
+  std::function<json::Value(const fs::path& home)> args;
+  std::string reply;  // the resolved reply text
+};
+
+json::Value object(std::initializer_list<std::pair<std::string, json::Value>> members) {
+  json::Object o;
+  for (const auto& [k, v] : members) o.push_back(k, v);
+  return json::Value(std::move(o));
+}
+
+json::Value text(std::string s) { return json::Value(std::move(s)); }
+
+json::Value list(std::initializer_list<std::string> items) {
+  json::Array a;
+  for (const auto& s : items) a.push_back(json::Value(s));
+  return json::Value(std::move(a));
+}
+
+std::string failure(std::string_view message) {
+  return "{\"response_code\":1,\"response_msg\":" + json::to_compact(json::Value(std::string(message))) + "}";
+}
+
+std::string png_bomb_path(const fs::path& home, std::uint32_t w, std::uint32_t h) {
+  fs::path p = home / ("bomb-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+  write_file(p, png_header_only(w, h));
+  return p.string();
+}
+
+std::vector<Hostile> hostile_inputs() {
+  const std::string not_regular = failure("file path does not name a regular file");
+  const std::string insufficient = failure("Insufficient memory");
+  const std::string yaml_too_deep = failure("recursion limit exceeded at line 1 column 129");
+  return {
+      {"png header of 60000 x 60000 by path", "base64_encode_of_image",
+       [](const fs::path& home) { return object({{"sourceString", text(png_bomb_path(home, 60000, 60000))}}); },
+       insufficient},
+      {"digest of a pipe without a writer", "digest_all",
+       [](const fs::path& home) {
+         fs::path fifo = home / "fifo";
+         EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+         return object({{"fileListOption", list({fifo.string()})}});
+       },
+       not_regular},
+      {"digest of an endless device", "digest_all",
+       [](const fs::path&) { return object({{"fileListOption", list({"/dev/zero"})}}); }, not_regular},
+      {"yaml flow sequences 20000 deep", "format_pretty_yaml",
+       [](const fs::path&) { return object({{"sourceString", text(repeat("[", 20000) + repeat("]", 20000))}}); },
+       yaml_too_deep},
+  };
+}
+
+void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+
+class HostileInput : public testing::TestWithParam<Hostile> {};
+
+// Runs one batch line in a child process with the limits set; returns its
+// standard output, or a description of how it ended abnormally.
+std::string run_limited(const fs::path& home, const std::string& line) {
+  fs::path in = home / "call.jsonl", out = home / "out";
+  std::ofstream(in) << line << "\n";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer reserves far more address space than it uses: limit what is resident.
+    std::string asan = "hard_rss_limit_mb=" + std::to_string(kMemoryLimitMiB);
+    if (const char* given = std::getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
+    ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+#else
+    rlimit mem{static_cast<rlim_t>(kMemoryLimitMiB) << 20, static_cast<rlim_t>(kMemoryLimitMiB) << 20};
+    ::setrlimit(RLIMIT_AS, &mem);
+#endif
+    rlimit cpu{kCpuLimitSeconds, kCpuLimitSeconds};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    int fd_in = ::open(in.c_str(), O_RDONLY), fd_out = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int fd_null = ::open("/dev/null", O_WRONLY);
+    ::dup2(fd_in, 0);
+    ::dup2(fd_out, 1);
+    ::dup2(fd_null, 2);
+    ::execl(BRENVALE_INVOKE, BRENVALE_INVOKE, "--batch", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  if (WEXITSTATUS(status) != 0) return "exit code " + std::to_string(WEXITSTATUS(status));
+  std::ifstream result(out);
+  std::stringstream s;
+  s << result.rdbuf();
+  return s.str();
+}
+
+TEST_P(HostileInput, AnswersWithItsClearReply) {
+  const Hostile& h = GetParam();
+  fs::path home = fs::temp_directory_path() / ("brenvale-hostile-" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  std::string line = json::to_compact(object({{"cmd", text(h.command)}, {"args", h.args(home)}}));
+  std::string output = run_limited(home, line);
+  fs::remove_all(home);
+
+  auto outcome = json::parse(output);
+  ASSERT_TRUE(outcome && outcome->is_object()) << output.substr(0, 300);
+  const json::Value* resolved = outcome->as_object().find("resolve");
+  ASSERT_NE(resolved, nullptr) << output.substr(0, 300);
+  EXPECT_EQ(resolved->as_string(), h.reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileInput, testing::ValuesIn(hostile_inputs()),
+                         [](const testing::TestParamInfo<Hostile>& info) {
+                           std::string n = info.param.name;
+                           for (char& ch : n)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+}  // namespace
