@@ -54,5 +54,8 @@ export default defineConfig({
     setupFiles: ["./src/test/setup.ts"],
     css: false,
     restoreMocks: true,
+    // Typing through user-event outlasts the 5 s default on a loaded 2-core
+    // machine; this only guards against a hang.
+    testTimeout: 30000,
   },
 });
