@@ -28,7 +28,12 @@ struct CommandEntry {
 
 // The compact reply text of an envelope.
 std::string reply_text(std::int32_t code, const json::Value& msg);
+
+// The dispatcher's own texts, all in dispatcher.cpp.
+std::string not_found(std::string_view command);
 std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason);
+std::string missing_key(std::string_view command, std::string_view key);
+std::string state_not_managed();
 
 // The table of all commands in their fixed order (commands.cpp).
 std::span<const CommandEntry> command_table();
@@ -57,9 +62,7 @@ bool read_one(std::string_view command, const Spec& spec, PageCall& call,
       return true;
     }
   } else if (v == nullptr) {
-    std::string reason = "command ";
-    reason.append(command).append(" missing required key ").append(spec.key);
-    rejection = invalid_args(spec.key, command, reason);
+    rejection = invalid_args(spec.key, command, missing_key(command, spec.key));
     return false;
   }
   auto r = spec.read(*v);
@@ -77,7 +80,7 @@ bool read_one(std::string_view, const arg::State<S>&, PageCall& call, std::optio
   S* s = call.states ? call.states->template find<S>() : nullptr;
   if (s == nullptr) {
     // Start-up registers every state before a call can arrive.
-    rejection = "state not managed";
+    rejection = state_not_managed();
     return false;
   }
   out.emplace(s);
