@@ -1,5 +1,7 @@
 #include "common_tools/cmd/dispatcher.hpp"
 
+#include <new>
+
 #include "common_tools/json/writer.hpp"
 
 namespace bren_vale::cmd {
@@ -35,6 +37,16 @@ std::string missing_key(std::string_view command, std::string_view key) {
 }
 
 std::string state_not_managed() { return "state not managed"; }
+
+std::string stray_exception_reply() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return reply_text(1, json::Value(std::string("not enough memory to complete the command")));
+  } catch (...) {
+    return reply_text(1, json::Value(std::string("the command failed unexpectedly")));
+  }
+}
 
 Outcome run_command(PageCall& call) {
   for (const CommandEntry& entry : command_table())

@@ -34,6 +34,9 @@ std::string not_found(std::string_view command);
 std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason);
 std::string missing_key(std::string_view command, std::string_view key);
 std::string state_not_managed();
+// The failure reply to the exception being handled, never with the runtime's
+// own message; only inside a catch block.
+std::string stray_exception_reply();
 
 // The table of all commands in their fixed order (commands.cpp).
 std::span<const CommandEntry> command_table();
@@ -101,19 +104,20 @@ decltype(auto) unwrap(std::optional<T>& v) {
 template <class Body, class... Specs>
 CommandEntry command(std::string_view name, Body body, Specs... specs) {
   return CommandEntry{name, [name, body, specs...](PageCall& call) -> Outcome {
-    std::tuple<std::optional<typename Specs::type>...> values;
-    std::string rejection;
-    bool ok = [&]<std::size_t... I>(std::index_sequence<I...>) {
-      return (detail::read_one(name, specs, call, std::get<I>(values), rejection) && ...);
-    }(std::index_sequence_for<Specs...>{});
-    if (!ok) return std::unexpected(std::move(rejection));
     try {
+      std::tuple<std::optional<typename Specs::type>...> values;
+      std::string rejection;
+      bool ok = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return (detail::read_one(name, specs, call, std::get<I>(values), rejection) && ...);
+      }(std::index_sequence_for<Specs...>{});
+      if (!ok) return std::unexpected(std::move(rejection));
       auto result = std::apply([&](auto&... v) { return body(detail::unwrap(v)...); }, values);
       if (!result) return reply_text(1, json::Value(std::move(result.error().text)));
       return reply_text(0, detail::payload_to_json(std::move(*result)));
-    } catch (const std::exception& e) {
-      // A body must not throw; if one does, the call still gets an error reply.
-      return reply_text(1, json::Value(std::string(e.what())));
+    } catch (...) {
+      // Nothing in a command should throw but running out of memory; whatever
+      // does still gets a failure reply.
+      return stray_exception_reply();
     }
   }};
 }
