@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "common_tools/cmd/args.hpp"
 #include "common_tools/cmd/dispatcher.hpp"
 #include "common_tools/json/reader.hpp"
@@ -92,6 +95,35 @@ TEST(Dispatcher, FailureTextIsTheWholeMessage) {
   EXPECT_EQ(*entry.run(call), "{\"response_code\":1,\"response_msg\":\"line1\\nline2 中\"}");
   auto empty = cmd::command("empty", []() -> cmd::CommandResult<std::string> { return cmd::fail(""); });
   EXPECT_EQ(*empty.run(call), R"({"response_code":1,"response_msg":""})");
+}
+
+// No runtime's own message ever becomes a reply text.
+TEST(Dispatcher, AThrowingCommandRepliesWithAFixedText) {
+  const std::string out_of_memory = R"({"response_code":1,"response_msg":"not enough memory to complete the command"})";
+  const std::string unexpected = R"({"response_code":1,"response_msg":"the command failed unexpectedly"})";
+  struct Row {
+    void (*raise)();
+    const std::string& reply;
+  } rows[] = {
+      {[] { throw std::bad_alloc(); }, out_of_memory},
+      {[] { throw std::bad_array_new_length(); }, out_of_memory},
+      {[] { throw std::length_error("basic_string::_M_create"); }, unexpected},
+      {[] { throw std::runtime_error("boom"); }, unexpected},
+      {[] { throw 7; }, unexpected},
+  };
+  cmd::PageCall call{"throws", parse(R"({"r":1})").as_object(), nullptr, cmd::ReplyHandle({}, {})};
+  for (const auto& r : rows) {
+    auto in_body = cmd::command("throws", [&]() -> cmd::CommandResult<std::string> {
+      r.raise();
+      return std::string();
+    });
+    EXPECT_EQ(*in_body.run(call), r.reply);
+  }
+  // Running out of memory while the arguments are read answers the same way.
+  auto in_reading = cmd::command(
+      "throws", [](int) -> cmd::CommandResult<std::string> { return std::string(); },
+      cmd::arg::Record<int>{"r", [](const json::Value&) -> cmd::ArgResult<int> { throw std::bad_alloc(); }});
+  EXPECT_EQ(*in_reading.run(call), out_of_memory);
 }
 
 TEST(Dispatcher, ResolvesOnceWithTheReplyTextAsAString) {

@@ -53,4 +53,38 @@ TEST(PrettyXml, Layouts) {
   for (const auto& r : rows) EXPECT_EQ(outcome(r.text), r.want) << r.text;
 }
 
+std::string repeat(std::string_view s, int n) {
+  std::string out;
+  for (int k = 0; k < n; ++k) out += s;
+  return out;
+}
+
+TEST(PrettyXml, NestingLimit) {
+  // 256 open elements are laid out in full, the innermost 510 spaces in.
+  std::string want;
+  for (int k = 0; k < 256; ++k) want += (k ? "\n" + std::string(2 * k, ' ') : "") + "<a>";
+  want += "x</a>";
+  for (int k = 254; k >= 0; --k) want += "\n" + std::string(2 * k, ' ') + "</a>";
+  EXPECT_EQ(outcome(repeat("<a>", 256) + "x" + repeat("</a>", 256)), want);
+
+  struct Row {
+    std::string text, want;
+  } rows[] = {
+      // The 257th start tag is refused at its name, wherever it stands.
+      {repeat("<a>", 257) + "x" + repeat("</a>", 257), "ERR Error at position 769: NestingTooDeep { limit: 256 }"},
+      {"\xEF\xBB\xBF" + repeat("<a>", 257), "ERR Error at position 769: NestingTooDeep { limit: 256 }"},
+      {repeat("<a k='<'> t\n", 256) + "<b", "ERR Error at position 3073: NestingTooDeep { limit: 256 }"},
+      {repeat("<a>", 300000), "ERR Error at position 769: NestingTooDeep { limit: 256 }"},
+      // Only open elements count: empty tags, other markup and closed siblings do not.
+      {repeat("<a>", 256) + "<b/><!--c--><?p?>" + repeat("</a>", 256) + repeat("<a>", 256), ""},
+  };
+  for (const auto& r : rows) {
+    std::string got = outcome(r.text);
+    if (r.want.empty())
+      EXPECT_FALSE(got.starts_with("ERR")) << got.substr(0, 200);
+    else
+      EXPECT_EQ(got, r.want) << r.text.substr(0, 40);
+  }
+}
+
 }  // namespace

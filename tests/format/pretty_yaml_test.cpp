@@ -116,13 +116,46 @@ TEST(PrettyYaml, Errors) {
   });
 }
 
+std::string repeat(std::string_view s, int n) {
+  std::string out;
+  for (int k = 0; k < n; ++k) out += s;
+  return out;
+}
+
 TEST(PrettyYaml, NestingLimit) {
   EXPECT_EQ(outcome(std::string(128, '[') + std::string(128, ']')).substr(0, 4), "- - ");
-  EXPECT_EQ(outcome(std::string(129, '[') + std::string(129, ']')), "ERR recursion limit exceeded at line 1 column 129");
+  std::string indented;  // block mappings nested by indentation
+  for (int k = 0; k < 1000; ++k) indented += std::string(k, ' ') + "a:\n";
+  check({
+      {std::string(129, '[') + std::string(129, ']'), "ERR recursion limit exceeded at line 1 column 129"},
+      // Refused as soon as the depth is read, however deep the text goes on.
+      {std::string(1000000, '[') + std::string(1000000, ']'), "ERR recursion limit exceeded at line 1 column 129"},
+      {repeat("{a: ", 1000000) + "x" + std::string(1000000, '}'), "ERR recursion limit exceeded at line 1 column 513"},
+      {repeat("- ", 1000000) + "x", "ERR recursion limit exceeded at line 1 column 257"},
+      {repeat("? ", 1000000) + "x", "ERR recursion limit exceeded at line 1 column 257"},
+      {indented + "x", "ERR recursion limit exceeded at line 129 column 129"},
+      // What comes before the depth in the text still decides; what follows it does not.
+      {"a: b: c\n" + std::string(129, '['), "ERR mapping values are not allowed in this context at line 1 column 5"},
+      {"{a: 1, a: " + std::string(129, '['), "ERR duplicate entry with key \"a\""},
+      {std::string(128, '[') + "! [", "ERR empty YAML tag is not allowed at line 1 column 129"},
+      {std::string(129, '[') + "x", "ERR recursion limit exceeded at line 1 column 129"},
+      {std::string(129, '[') + "*nope]\n---\n", "ERR recursion limit exceeded at line 1 column 129"},
+  });
   // An alias is as deep as where it is used: b's 28 levels plus the 100 of a.
   std::string text = "a: &a " + std::string(100, '[') + std::string(100, ']') + "\nb: " + std::string(28, '[') + "*a" +
                      std::string(28, ']');
   EXPECT_EQ(outcome(text), "ERR recursion limit exceeded at line 1 column 106");
+}
+
+TEST(PrettyYaml, ExpansionsBeforeATooDeepCollectionGiveTheDepthError) {
+  // 200 copies of a 1002-event anchor exceed 100 times the events read up to
+  // the depth that stops reading. Whether they exceed it for the whole text
+  // (with the 1000 items after: no; without them: yes) is not known; the depth is.
+  const std::string before_depth = "x: [&a [" + repeat("x, ", 999) + "x], " + repeat("*a, ", 200) +
+                                   std::string(127, '[') + std::string(127, ']');
+  const std::string refused = "ERR recursion limit exceeded at line 1 column 3936";
+  EXPECT_EQ(outcome(before_depth + ", " + repeat("y, ", 1000) + "y]"), refused);
+  EXPECT_EQ(outcome(before_depth + "]"), refused);
 }
 
 TEST(PrettyYaml, BillionLaughsStopsAtTheRepetitionLimit) {

@@ -28,7 +28,15 @@ struct CommandEntry {
 
 // The compact reply text of an envelope.
 std::string reply_text(std::int32_t code, const json::Value& msg);
+
+// The dispatcher's own texts, all in dispatcher.cpp.
+std::string not_found(std::string_view command);
 std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason);
+std::string missing_key(std::string_view command, std::string_view key);
+std::string state_not_managed();
+// The failure reply to the exception being handled, never with the runtime's
+// own message; only inside a catch block.
+std::string stray_exception_reply();
 
 // The table of all commands in their fixed order (commands.cpp).
 std::span<const CommandEntry> command_table();
@@ -57,9 +65,7 @@ bool read_one(std::string_view command, const Spec& spec, PageCall& call,
       return true;
     }
   } else if (v == nullptr) {
-    std::string reason = "command ";
-    reason.append(command).append(" missing required key ").append(spec.key);
-    rejection = invalid_args(spec.key, command, reason);
+    rejection = invalid_args(spec.key, command, missing_key(command, spec.key));
     return false;
   }
   auto r = spec.read(*v);
@@ -77,7 +83,7 @@ bool read_one(std::string_view, const arg::State<S>&, PageCall& call, std::optio
   S* s = call.states ? call.states->template find<S>() : nullptr;
   if (s == nullptr) {
     // Start-up registers every state before a call can arrive.
-    rejection = "state not managed";
+    rejection = state_not_managed();
     return false;
   }
   out.emplace(s);
@@ -98,19 +104,20 @@ decltype(auto) unwrap(std::optional<T>& v) {
 template <class Body, class... Specs>
 CommandEntry command(std::string_view name, Body body, Specs... specs) {
   return CommandEntry{name, [name, body, specs...](PageCall& call) -> Outcome {
-    std::tuple<std::optional<typename Specs::type>...> values;
-    std::string rejection;
-    bool ok = [&]<std::size_t... I>(std::index_sequence<I...>) {
-      return (detail::read_one(name, specs, call, std::get<I>(values), rejection) && ...);
-    }(std::index_sequence_for<Specs...>{});
-    if (!ok) return std::unexpected(std::move(rejection));
     try {
+      std::tuple<std::optional<typename Specs::type>...> values;
+      std::string rejection;
+      bool ok = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return (detail::read_one(name, specs, call, std::get<I>(values), rejection) && ...);
+      }(std::index_sequence_for<Specs...>{});
+      if (!ok) return std::unexpected(std::move(rejection));
       auto result = std::apply([&](auto&... v) { return body(detail::unwrap(v)...); }, values);
       if (!result) return reply_text(1, json::Value(std::move(result.error().text)));
       return reply_text(0, detail::payload_to_json(std::move(*result)));
-    } catch (const std::exception& e) {
-      // A body must not throw; if one does, the call still gets an error reply.
-      return reply_text(1, json::Value(std::string(e.what())));
+    } catch (...) {
+      // Nothing in a command should throw but running out of memory; whatever
+      // does still gets a failure reply.
+      return stray_exception_reply();
     }
   }};
 }

@@ -6,6 +6,10 @@ namespace bren_vale::format {
 
 namespace {
 
+// Open elements allowed at once. Real documents stay far below; without a bound
+// the indentation alone makes the reply grow with the square of the input.
+constexpr std::size_t kDepthLimit = 256;
+
 bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 std::string_view trim(std::string_view s) {
@@ -145,7 +149,7 @@ std::expected<std::optional<XmlEvent>, XmlError> XmlReader::question() {
   return XmlEvent{decl ? XmlKind::Decl : XmlKind::PI, content};
 }
 
-std::optional<XmlEvent> XmlReader::element() {
+std::expected<std::optional<XmlEvent>, XmlError> XmlReader::element() {
   const std::size_t lt = i_;
   char quote = 0;
   std::size_t k = lt + 1;
@@ -165,6 +169,8 @@ std::optional<XmlEvent> XmlReader::element() {
   if (!body.empty() && body.back() == '/') return XmlEvent{XmlKind::Empty, body.substr(0, body.size() - 1)};
   std::size_t name_end = 0;
   while (name_end < body.size() && !is_ws(body[name_end])) ++name_end;
+  if (open_.size() == kDepthLimit)
+    return fail(lt + 1, "NestingTooDeep { limit: " + std::to_string(kDepthLimit) + " }");
   open_.push_back(body.substr(0, name_end));
   return XmlEvent{XmlKind::Start, body};
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A pull reader of XML events over raw text. Nothing is decoded: every event
 // carries the bytes of its markup as written. Text is trimmed and blank text
-// dropped; end-tag names are checked against the innermost open element.
+// dropped; end-tag names are checked against the innermost open element, and
+// elements nest at most 256 deep.
 #include <cstddef>
 #include <expected>
 #include <optional>
@@ -42,7 +43,7 @@ class XmlReader {
   std::expected<std::optional<XmlEvent>, XmlError> bang();
   std::expected<std::optional<XmlEvent>, XmlError> end_tag();
   std::expected<std::optional<XmlEvent>, XmlError> question();
-  std::optional<XmlEvent> element();
+  std::expected<std::optional<XmlEvent>, XmlError> element();
 };
 
 }  // namespace bren_vale::format

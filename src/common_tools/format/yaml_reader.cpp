@@ -17,7 +17,7 @@ namespace bren_vale::format {
 
 namespace {
 
-constexpr int kDepthLimit = 128;
+constexpr std::size_t kDepthLimit = 128;
 constexpr std::size_t kRepetitionFactor = 100;
 constexpr std::string_view kCoreTag = "tag:yaml.org,2002:";
 
@@ -35,6 +35,8 @@ std::string place(const Mark& m) {
 
 // " at <place>" for a value error; nothing when the place is the first character.
 std::string at_place(const Mark& m) { return (m.line != 0 || m.column != 0) ? " at " + place(m) : std::string(); }
+
+std::string too_deep(const Mark& m) { return "recursion limit exceeded" + at_place(m); }
 
 std::string parser_error(const yaml_parser_t& p) {
   std::string text = p.problem ? p.problem : "out of memory";
@@ -91,7 +93,8 @@ struct EventGuard {
 struct Document {
   std::deque<Event> events;  // grows without moving what it holds
   std::string arena;
-  std::optional<std::string> stop;  // a parse error or an unknown anchor
+  std::optional<std::string> stop;  // a parse error, an unknown anchor or a collection nested too deep
+  bool cut_deep = false;            // reading stopped at a collection nested too deep
   bool found = false;               // a document started
   bool stream_ended = false;
 };
@@ -168,7 +171,17 @@ void load_first(Parser& parser, Document& doc) {
     } else if (!open.empty()) {
       ++doc.events[open.back()].target;
     }
-    if (ev.type == EventType::SeqStart || ev.type == EventType::MapStart) open.push_back(doc.events.size());
+    if (ev.type == EventType::SeqStart || ev.type == EventType::MapStart) {
+      if (open.size() == kDepthLimit) {
+        // Nothing past it is read, so any depth costs only the text before it.
+        // The event is kept so that errors standing before it still come first.
+        doc.events.push_back(ev);
+        doc.stop = too_deep(ev.mark);
+        doc.cut_deep = true;
+        return;
+      }
+      open.push_back(doc.events.size());
+    }
     doc.events.push_back(ev);
   }
 }
@@ -222,13 +235,13 @@ class Builder {
   explicit Builder(const Document& doc)
       : doc_(doc), limit_(doc.events.size() * kRepetitionFactor) {}
 
-  Result node(std::size_t& pos, const Path& path, int depth_left) {
+  Result node(std::size_t& pos, const Path& path, std::size_t depth_left) {
     if (pos >= doc_.events.size()) return std::unexpected(end_error());
-    if (replaying_ > 0 && ++replayed_ > limit_) return std::unexpected(std::string("repetition limit exceeded"));
+    if (replaying_ > 0 && ++replayed_ > limit_) return std::unexpected(repetition_error());
     const Event& e = doc_.events[pos++];
     switch (e.type) {
       case EventType::Alias: {
-        if (++jumps_ > limit_) return std::unexpected(std::string("repetition limit exceeded"));
+        if (++jumps_ > limit_) return std::unexpected(repetition_error());
         std::size_t at = e.target;
         ++replaying_;
         Result r = node(at, path, depth_left);
@@ -240,7 +253,7 @@ class Builder {
       case EventType::MapStart: {
         auto local = local_tag(e);
         if (!local) return std::unexpected(local.error());
-        if (depth_left == 0) return std::unexpected("recursion limit exceeded" + at_place(e.mark));
+        if (depth_left == 0) return std::unexpected(too_deep(e.mark));
         Result inner = e.type == EventType::SeqStart ? sequence(pos, path, depth_left - 1)
                                                      : mapping(pos, e.mark, path, depth_left - 1);
         if (!inner || !*local) return inner;
@@ -251,6 +264,10 @@ class Builder {
   }
 
   std::string end_error() const { return doc_.stop ? *doc_.stop : "EOF while parsing a value"; }
+
+  // A document cut off at its depth has more events than were read, so the
+  // expansions cannot be judged against them; its depth is refused for certain.
+  std::string repetition_error() const { return doc_.cut_deep ? *doc_.stop : "repetition limit exceeded"; }
 
  private:
   const Document& doc_;
@@ -368,7 +385,7 @@ class Builder {
     return string_value(s);
   }
 
-  Result sequence(std::size_t& pos, const Path& path, int depth_left) {
+  Result sequence(std::size_t& pos, const Path& path, std::size_t depth_left) {
     YamlValue v;
     v.kind = YamlValue::Kind::Seq;
     v.items.reserve(doc_.events[pos - 1].target);
@@ -384,7 +401,7 @@ class Builder {
     return v;
   }
 
-  Result mapping(std::size_t& pos, const Mark& start, const Path& path, int depth_left) {
+  Result mapping(std::size_t& pos, const Mark& start, const Path& path, std::size_t depth_left) {
     YamlValue v;
     v.kind = YamlValue::Kind::Map;
     v.items.reserve(doc_.events[pos - 1].target);

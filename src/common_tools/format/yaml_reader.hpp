@@ -2,7 +2,8 @@
 // Reads one YAML document (YAML 1.1, libyaml) into a YamlValue: plain scalars
 // resolved by the rules of yaml_scalar, core tags forcing their kind, local
 // tags kept, aliases expanded under a nesting and a repetition limit, and
-// duplicate keys refused. Errors are the texts shown to the user.
+// duplicate keys refused. Reading stops at the first collection nested past
+// the limit. Errors are the texts shown to the user.
 #include <expected>
 #include <string>
 #include <string_view>

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <exception>
+#include <new>
 
 #include "common_tools/picture/decode.hpp"
 
@@ -64,6 +65,9 @@ Result<Picture> decode_exr(Bytes data) {
         if (alpha) *out++ = p.a;
       }
     return pic;
+  } catch (const std::bad_alloc&) {
+    // The allocator's message is no decoder text.
+    return std::unexpected(std::string(kInsufficientMemory));
   } catch (const std::exception& e) {
     return format_error(Format::OpenExr, e.what());
   }
