@@ -77,6 +77,7 @@ std::vector<Hostile> hostile_inputs() {
   const std::string not_regular = failure("file path does not name a regular file");
   const std::string insufficient = failure("Insufficient memory");
   const std::string yaml_too_deep = failure("recursion limit exceeded at line 1 column 129");
+  const std::string xml_too_deep = failure("Error at position 769: NestingTooDeep { limit: 256 }");
   return {
       {"png header of 60000 x 60000 by path", "base64_encode_of_image",
        [](const fs::path& home) { return object({{"sourceString", text(png_bomb_path(home, 60000, 60000))}}); },
@@ -90,9 +91,22 @@ std::vector<Hostile> hostile_inputs() {
        not_regular},
       {"digest of an endless device", "digest_all",
        [](const fs::path&) { return object({{"fileListOption", list({"/dev/zero"})}}); }, not_regular},
-      {"yaml flow sequences 20000 deep", "format_pretty_yaml",
-       [](const fs::path&) { return object({{"sourceString", text(repeat("[", 20000) + repeat("]", 20000))}}); },
+      {"yaml flow sequences a million deep", "format_pretty_yaml",
+       [](const fs::path&) { return object({{"sourceString", text(repeat("[", 1000000) + repeat("]", 1000000))}}); },
        yaml_too_deep},
+      {"yaml block sequences a million deep", "format_pretty_yaml",
+       [](const fs::path&) { return object({{"sourceString", text(repeat("- ", 1000000) + "x")}}); },
+       failure("recursion limit exceeded at line 1 column 257")},
+      {"xml elements 20000 deep", "format_pretty_xml",
+       [](const fs::path&) {
+         return object({{"sourceString", text(repeat("<a>", 20000) + "x" + repeat("</a>", 20000))}});
+       },
+       xml_too_deep},
+      {"xml elements 100000 deep", "format_pretty_xml",
+       [](const fs::path&) {
+         return object({{"sourceString", text(repeat("<a>", 100000) + "x" + repeat("</a>", 100000))}});
+       },
+       xml_too_deep},
   };
 }
 
