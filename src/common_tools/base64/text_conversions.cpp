@@ -3,18 +3,27 @@
 #include "common_tools/codec/base64.hpp"
 #include "common_tools/codec/percent.hpp"
 #include "common_tools/codec/utf8.hpp"
+#include "platform/huge_pages.hpp"
 
 namespace bren_vale::base64 {
 
-cmd::CommandResult<std::string> base64_encode(const std::string& source) { return codec::base64_encode(source); }
+cmd::CommandResult<std::string> base64_encode(std::string_view source) {
+  std::string out;
+  out.resize_and_overwrite(codec::base64_encoded_size(source.size()), [&](char* p, std::size_t n) {
+    platform::advise_huge_pages(p, n);
+    codec::base64_encode_to(source, p);
+    return n;
+  });
+  return out;
+}
 
-cmd::CommandResult<std::string> base64_decode(const std::string& source) {
+cmd::CommandResult<std::string> base64_decode(std::string_view source) {
   auto bytes = codec::base64_decode(source);
   if (!bytes) return cmd::fail(std::move(bytes.error()));
   return codec::utf8_lossy(*bytes);
 }
 
-cmd::CommandResult<std::string> to_dbc(const std::string& source) {
+cmd::CommandResult<std::string> to_dbc(std::string_view source) {
   std::string out;
   out.reserve(source.size() * 3);
   for (std::size_t i = 0; i < source.size();) {
@@ -27,7 +36,7 @@ cmd::CommandResult<std::string> to_dbc(const std::string& source) {
   return out;
 }
 
-cmd::CommandResult<std::string> to_cdb(const std::string& source) {
+cmd::CommandResult<std::string> to_cdb(std::string_view source) {
   std::string out;
   out.reserve(source.size());
   for (std::size_t i = 0; i < source.size();) {
@@ -36,14 +45,14 @@ cmd::CommandResult<std::string> to_cdb(const std::string& source) {
     if (c >= 0xFEE1 && c <= 0xFF5E)
       codec::append_utf8(out, c - 0xFEE0);
     else
-      out.append(source, start, i - start);
+      out.append(source.substr(start, i - start));
   }
   return out;
 }
 
-cmd::CommandResult<std::string> url_encode(const std::string& source) { return codec::percent_encode(source); }
+cmd::CommandResult<std::string> url_encode(std::string_view source) { return codec::percent_encode(source); }
 
-cmd::CommandResult<std::string> url_decode(const std::string& source) {
+cmd::CommandResult<std::string> url_decode(std::string_view source) {
   std::string bytes = codec::percent_decode(source);
   if (auto ok = codec::check_utf8(bytes); !ok) return cmd::fail(std::move(ok.error()));
   return bytes;

@@ -1,20 +1,6 @@
 #include "common_tools/cmd/dispatcher.hpp"
 
-#include "common_tools/json/writer.hpp"
-
 namespace bren_vale::cmd {
-
-std::string reply_text(std::int32_t code, const json::Value& msg) {
-  std::string out;
-  // Room for the envelope and a text payload unescaped, so a long reply is not regrown.
-  out.reserve(128 + (msg.is_string() ? msg.as_string().size() : 0));
-  out += "{\"response_code\":";
-  out += std::to_string(code);
-  out += ",\"response_msg\":";
-  json::write_compact(out, msg);
-  out.push_back('}');
-  return out;
-}
 
 std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason) {
   std::string out = "invalid args `";
@@ -25,14 +11,13 @@ std::string invalid_args(std::string_view key, std::string_view command, std::st
 Outcome run_command(PageCall& call) {
   for (const CommandEntry& entry : command_table())
     if (entry.name == call.command) return entry.run(call);
-  return std::unexpected("command " + call.command + " not found");
+  return std::unexpected("command " + std::string(call.command) + " not found");
 }
 
 void dispatch_command(PageCall call) {
   Outcome outcome = run_command(call);
-  call.args = json::Object();
   if (outcome)
-    call.reply.resolve(json::Value(std::move(*outcome)));
+    call.reply.resolve(*outcome);
   else
     call.reply.reject(outcome.error());
 }

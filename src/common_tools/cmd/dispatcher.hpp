@@ -15,19 +15,19 @@
 #include "common_tools/cmd/args.hpp"
 #include "common_tools/cmd/command_error.hpp"
 #include "common_tools/cmd/page_call.hpp"
+#include "common_tools/cmd/reply_text.hpp"
+#include "common_tools/json/reader.hpp"
 
 namespace bren_vale::cmd {
 
-// The reply text of a call, or the text that rejects it.
-using Outcome = std::expected<std::string, std::string>;
+// The reply of a call, or the text that rejects it.
+using Outcome = std::expected<ReplyText, std::string>;
 
 struct CommandEntry {
   std::string_view name;
   std::function<Outcome(PageCall&)> run;
 };
 
-// The compact reply text of an envelope.
-std::string reply_text(std::int32_t code, const json::Value& msg);
 std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason);
 
 // The table of all commands in their fixed order (commands.cpp).
@@ -50,19 +50,26 @@ json::Value payload_to_json(T&& payload) {
 template <class Spec>
 bool read_one(std::string_view command, const Spec& spec, PageCall& call,
               std::optional<typename Spec::type>& out, std::string& rejection) {
-  json::Value* v = call.args.find(spec.key);
+  std::optional<json::Node> v = call.args.find(spec.key);
   if constexpr (requires { Spec::optional; }) {
-    if (v == nullptr || v->is_null()) {
+    if (!v || v->kind() == json::Node::Kind::Null) {
       out.emplace(std::nullopt);
       return true;
     }
-  } else if (v == nullptr) {
+  } else if (!v) {
     std::string reason = "command ";
     reason.append(command).append(" missing required key ").append(spec.key);
     rejection = invalid_args(spec.key, command, reason);
     return false;
   }
-  auto r = spec.read(*v);
+  auto r = [&] {
+    if constexpr (requires { spec.read(*v); }) {
+      return spec.read(*v);
+    } else {
+      json::Value value = json::to_value(*v);
+      return spec.read(value);
+    }
+  }();
   if (!r) {
     rejection = invalid_args(spec.key, command, r.error());
     return false;

@@ -5,7 +5,7 @@
 
 namespace bren_vale::format {
 
-cmd::CommandResult<std::string> format_pretty_json(const std::string& source) {
+cmd::CommandResult<std::string> format_pretty_json(std::string_view source) {
   auto value = json::parse(source);
   if (!value) return cmd::fail(value.error().text());
   std::string out;
