@@ -475,9 +475,14 @@ Node::Kind Node::kind() const {
 std::string_view Node::raw_text() const {
   const std::string_view s = doc_->source();
   const std::size_t body = doc_->tape()[at_] + 1;
-  std::size_t i = body;
-  while (s[i] != '"') i += s[i] == '\\' ? 2 : 1;
-  return s.substr(body, i - body);
+  // The first quote after an even run of backslashes closes the string.
+  for (std::size_t i = body;;) {
+    const std::size_t quote = s.find('"', i);
+    std::size_t run = quote;
+    while (s[run - 1] == '\\') --run;
+    if ((quote - run) % 2 == 0) return s.substr(body, quote - body);
+    i = quote + 1;
+  }
 }
 
 std::string_view Node::text(std::string& scratch) const {
