@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Whatever is accepted can be answered, and a command's reply script is
     // the script of its reply text.
     (void)shell::reply_script(m->callback, json::Value(m->service_args()));
-    cmd::ReplyText reply{0, json::to_value(m->args())};
+    cmd::ReplyText reply = cmd::reply_text(0, json::to_value(m->args()));
     std::string script;
     shell::write_reply_script(script, m->callback, reply);
     if (script != shell::reply_script(m->callback, json::Value(reply.text()))) __builtin_trap();

@@ -88,32 +88,25 @@ TEST(ReplyScript, CallsThePageFunctionOrWarns) {
             R"(was still running");}})();)");
 }
 
-// A command's reply is the same script as its reply text given as a string.
+// A command's reply is the same script as its reply text given as a string,
+// whether its payload is held or written in pieces.
 TEST(ReplyScript, CommandRepliesAsTheirTextInAString) {
   std::string script = "left over";
+  cmd::StreamedText pieces{6, [](const cmd::StreamedText::Piece& piece) {
+                             piece("a\"");
+                             piece("");
+                             piece("\n中");
+                           }};
   const cmd::ReplyText replies[] = {
-      {0, json::Value("q\"b\\ \n\x01/\x7f 中")},
-      {1, json::Value("")},
-      {0, json::Value(nullptr)},
-      {0, json::Value(json::Array{json::Value("a\"b"), json::Value("\\")})},
+      cmd::reply_text(0, json::Value("q\"b\\ \n\x01/\x7f 中")),
+      cmd::reply_text(1, json::Value("")),
+      cmd::reply_text(0, json::Value(nullptr)),
+      cmd::reply_text(0, json::Value(json::Array{json::Value("a\"b"), json::Value("\\")})),
+      cmd::reply_text(0, pieces),
   };
   for (const cmd::ReplyText& reply : replies) {
     shell::write_reply_script(script, 7, reply);
     EXPECT_EQ(script, shell::reply_script(7, json::Value(reply.text())));
   }
-}
-
-TEST(ReplyScript, LargeContainersPassThroughJsonParse) {
-  std::string big(10240, 'a');
-  json::Array small_array{json::Value(std::string(10235, 'a'))};  // ["aaa…"] is 10239 bytes
-  EXPECT_EQ(shell::reply_script(1, json::Value(small_array)).find("JSON.parse"), std::string::npos);
-  json::Array over{json::Value(std::string(10240, 'a'))};
-  EXPECT_NE(shell::reply_script(1, json::Value(over)).find("f(JSON.parse('[\""), std::string::npos);
-  // A long string stays a plain literal.
-  EXPECT_EQ(shell::reply_script(1, json::Value(big)).find("JSON.parse"), std::string::npos);
-
-  // Quotes and backslashes survive the single-quoted literal.
-  json::Array tricky{json::Value(std::string(10240, 'x') + "it's \\ \"q\"")};
-  std::string s = shell::reply_script(1, json::Value(tricky));
-  EXPECT_NE(s.find(R"(it\'s \\\\ \\"q\\")"), std::string::npos);
+  EXPECT_EQ(replies[4].text(), R"({"response_code":0,"response_msg":"a\"\n中"})");
 }

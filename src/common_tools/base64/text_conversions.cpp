@@ -3,18 +3,22 @@
 #include "common_tools/codec/base64.hpp"
 #include "common_tools/codec/percent.hpp"
 #include "common_tools/codec/utf8.hpp"
-#include "platform/huge_pages.hpp"
 
 namespace bren_vale::base64 {
 
-cmd::CommandResult<std::string> base64_encode(std::string_view source) {
-  std::string out;
-  out.resize_and_overwrite(codec::base64_encoded_size(source.size()), [&](char* p, std::size_t n) {
-    platform::advise_huge_pages(p, n);
-    codec::base64_encode_to(source, p);
-    return n;
-  });
-  return out;
+cmd::CommandResult<std::string> base64_encode(std::string_view source) { return codec::base64_encode(source); }
+
+cmd::CommandResult<cmd::StreamedText> base64_encode_reply(std::string_view source) {
+  // Whole groups of three bytes per piece, so that only the last one pads.
+  constexpr std::size_t kPieceBytes = 3 << 18;
+  return cmd::StreamedText{codec::base64_encoded_size(source.size()), [source](const cmd::StreamedText::Piece& piece) {
+                             std::string buffer(codec::base64_encoded_size(kPieceBytes), '\0');
+                             for (std::size_t at = 0; at < source.size(); at += kPieceBytes) {
+                               const std::string_view bytes = source.substr(at, kPieceBytes);
+                               codec::base64_encode_to(bytes, buffer.data());
+                               piece(std::string_view(buffer).substr(0, codec::base64_encoded_size(bytes.size())));
+                             }
+                           }};
 }
 
 cmd::CommandResult<std::string> base64_decode(std::string_view source) {

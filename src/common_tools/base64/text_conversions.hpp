@@ -4,9 +4,13 @@
 #include <string_view>
 
 #include "common_tools/cmd/command_error.hpp"
+#include "common_tools/cmd/reply_text.hpp"
 
 namespace bren_vale::base64 {
 
+// The command's body: the Base64 text, written in pieces where the reply goes.
+cmd::CommandResult<cmd::StreamedText> base64_encode_reply(std::string_view source);
+// The same text held whole.
 cmd::CommandResult<std::string> base64_encode(std::string_view source);
 cmd::CommandResult<std::string> base64_decode(std::string_view source);
 // Half-width to full-width; characters above U+007F are dropped.

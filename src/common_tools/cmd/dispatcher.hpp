@@ -40,8 +40,10 @@ Outcome run_command(PageCall& call);
 namespace detail {
 
 template <class T>
-json::Value payload_to_json(T&& payload) {
-  if constexpr (std::is_convertible_v<T, json::Value>)
+auto payload_to_json(T&& payload) {
+  if constexpr (std::is_same_v<std::decay_t<T>, StreamedText>)
+    return std::forward<T>(payload);
+  else if constexpr (std::is_convertible_v<T, json::Value>)
     return json::Value(std::forward<T>(payload));
   else
     return to_json(payload);

@@ -6,14 +6,25 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "common_tools/json/value.hpp"
 
 namespace bren_vale::cmd {
 
+// A text payload produced piece by piece while its reply is written, for a
+// reply as large as its input: the text is never held whole. Its writer may
+// read the call's arguments, which live until the call is answered.
+struct StreamedText {
+  using Piece = std::function<void(std::string_view)>;
+  std::size_t size = 0;  // of the whole text
+  std::function<void(const Piece&)> write;
+};
+
 struct ReplyText {
   std::int32_t code;
   json::Value msg;
+  StreamedText streamed;  // a text payload in place of msg, when it has a writer
 
   // {"response_code":C,"response_msg":M} without whitespace.
   std::string text() const;
@@ -23,6 +34,9 @@ struct ReplyText {
   void write_literal(std::string& out, const std::function<void(std::string&)>& flush = {}) const;
 };
 
-inline ReplyText reply_text(std::int32_t code, json::Value msg) { return ReplyText{code, std::move(msg)}; }
+inline ReplyText reply_text(std::int32_t code, json::Value msg) { return ReplyText{code, std::move(msg), {}}; }
+inline ReplyText reply_text(std::int32_t code, StreamedText text) {
+  return ReplyText{code, json::Value(), std::move(text)};
+}
 
 }  // namespace bren_vale::cmd
