@@ -73,11 +73,12 @@ class LineReader {
 
   std::optional<std::span<char>> next() {
     while (true) {
-      if (auto* nl = static_cast<char*>(std::memchr(buf_.get() + scanned_, '\n', end_ - scanned_))) {
-        std::span<char> line(buf_.get() + begin_, nl);
-        begin_ = scanned_ = static_cast<std::size_t>(nl - buf_.get()) + 1;
-        return line;
-      }
+      if (scanned_ < end_)
+        if (auto* nl = static_cast<char*>(std::memchr(buf_.get() + scanned_, '\n', end_ - scanned_))) {
+          std::span<char> line(buf_.get() + begin_, nl);
+          begin_ = scanned_ = static_cast<std::size_t>(nl - buf_.get()) + 1;
+          return line;
+        }
       scanned_ = end_;
       if (eof_) {
         if (begin_ == end_) return std::nullopt;
@@ -90,8 +91,8 @@ class LineReader {
   }
 
  private:
-  std::unique_ptr<char[]> buf_ = std::make_unique<char[]>(1);
-  std::size_t capacity_ = 1, begin_ = 0, scanned_ = 0, end_ = 0;
+  std::unique_ptr<char[]> buf_;
+  std::size_t capacity_ = 0, begin_ = 0, scanned_ = 0, end_ = 0;
   std::size_t file_left_ = 0;  // what a regular file still holds
   bool eof_ = false;
 
@@ -107,7 +108,7 @@ class LineReader {
       const std::size_t want = std::max({capacity_ * 2, end_ + file_left_ + 1, std::size_t{64} << 10});
       std::unique_ptr<char[]> bigger(new char[want]);
       platform::advise_huge_pages(bigger.get(), want);
-      std::memcpy(bigger.get(), buf_.get(), end_);
+      if (end_ > 0) std::memcpy(bigger.get(), buf_.get(), end_);
       buf_ = std::move(bigger);
       capacity_ = want;
     }
