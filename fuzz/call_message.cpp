@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common_tools/json/reader.hpp"
@@ -11,10 +12,16 @@ using namespace bren_vale;
 // A page's call message, and the same bytes as a request path of the page.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto m = shell::read_call_message(text);
+  std::string buffer(text);
+  auto m = shell::read_call_message(buffer);
   if (m) {
-    // Whatever is accepted can be answered.
-    (void)shell::reply_script(m->callback, json::Value(m->args));
+    // Whatever is accepted can be answered, and a command's reply script is
+    // the script of its reply text.
+    (void)shell::reply_script(m->callback, json::Value(m->service_args()));
+    cmd::ReplyText reply = cmd::reply_text(0, json::to_value(m->args()));
+    std::string script;
+    shell::write_reply_script(script, m->callback, reply);
+    if (script != shell::reply_script(m->callback, json::Value(reply.text()))) __builtin_trap();
   } else {
     (void)shell::json_error_script(m.error());
   }

@@ -6,6 +6,7 @@
 #include "common_tools/format/pretty_json.hpp"
 #include "common_tools/json/reader.hpp"
 #include "common_tools/json/writer.hpp"
+#include "fuzz/oracle/value_reader.hpp"
 
 using namespace bren_vale;
 
@@ -13,9 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text(reinterpret_cast<const char*>(data), size);
   if (!codec::check_utf8(text)) return 0;
   auto r = format::format_pretty_json(text);
-  if (!r) return 0;
+  // The tape and its writer give what the value tree and its writer gave:
+  // the same text, or the same error text.
+  auto want = json::oracle::parse(text);
+  if (r.has_value() != want.has_value()) __builtin_trap();
+  if (!r) {
+    if (r.error().text != want.error().text()) __builtin_trap();
+    return 0;
+  }
+  if (*r != json::oracle::to_pretty(*want)) __builtin_trap();
   auto back = json::parse(*r);
-  if (!back || json::to_compact(*back) != json::to_compact(*json::parse(text))) __builtin_trap();
+  if (!back || json::to_compact(*back) != json::to_compact(*want)) __builtin_trap();
   auto again = format::format_pretty_json(*r);
   if (!again || *again != *r) __builtin_trap();
   return 0;

@@ -2,67 +2,156 @@
 // and benchmarks.
 //   brenvale-invoke NAME [ARGS]   one call; ARGS is a JSON object (default {})
 //   brenvale-invoke --batch       one {"cmd":NAME,"args":{...}} per input line
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "common_tools/cmd/dispatcher.hpp"
-#include "common_tools/json/reader.hpp"
+#include "common_tools/json/document.hpp"
 #include "common_tools/json/writer.hpp"
 #include "log/log.hpp"
+#include "platform/huge_pages.hpp"
 #include "tools/invoke_state.hpp"
 
 using namespace bren_vale;
 
 namespace {
 
-std::string outcome_line(const cmd::Outcome& outcome) {
-  std::string line;
-  line.reserve(64 + (outcome ? outcome->size() : outcome.error().size()) * 11 / 10);
-  if (outcome) {
-    line = "{\"resolve\":";
-    json::write_string(line, *outcome);
-  } else {
-    line = "{\"reject\":";
-    json::write_string(line, outcome.error());
+// Writes out and clears what `out` holds.
+void flush(std::string& out) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // nobody reads the outcomes any more
+    done += static_cast<std::size_t>(n);
   }
-  line += "}\n";
-  return line;
+  out.clear();
 }
 
-std::string invalid_line(const std::string& text) {
-  std::string line = "{\"invalid\":";
-  json::write_string(line, text);
-  return line + "}\n";
+// Each outcome line is written in one pass: a reply's payload goes out
+// escaped twice, piece by piece, never held as a finished text.
+void write_outcome(std::string& out, const cmd::Outcome& outcome) {
+  if (outcome) {
+    out += "{\"resolve\":";
+    outcome->write_literal(out, flush);
+  } else {
+    out += "{\"reject\":";
+    json::write_string(out, outcome.error());
+  }
+  out += "}\n";
+  flush(out);
 }
 
-cmd::Outcome call(std::string name, json::Object args, const cmd::StateRegistry& states) {
-  cmd::PageCall page_call{std::move(name), std::move(args), &states, cmd::ReplyHandle({}, {})};
+void write_invalid(std::string& out, std::string_view text) {
+  out += "{\"invalid\":";
+  json::write_string(out, text);
+  out += "}\n";
+  flush(out);
+}
+
+// Standard input one line at a time, each line a writable view into one
+// buffer that serves every line. A regular file is read into a buffer of its
+// size at once; from a pipe, lines are taken as they arrive.
+class LineReader {
+ public:
+  LineReader() {
+    struct stat st {};
+    if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
+      const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+      file_left_ = static_cast<std::size_t>(st.st_size - std::max<off_t>(at, 0));
+    }
+  }
+
+  std::optional<std::span<char>> next() {
+    while (true) {
+      if (scanned_ < end_)
+        if (auto* nl = static_cast<char*>(std::memchr(buf_.get() + scanned_, '\n', end_ - scanned_))) {
+          std::span<char> line(buf_.get() + begin_, nl);
+          begin_ = scanned_ = static_cast<std::size_t>(nl - buf_.get()) + 1;
+          return line;
+        }
+      scanned_ = end_;
+      if (eof_) {
+        if (begin_ == end_) return std::nullopt;
+        std::span<char> line(buf_.get() + begin_, end_ - begin_);
+        begin_ = scanned_ = end_;
+        return line;
+      }
+      fill();
+    }
+  }
+
+ private:
+  std::unique_ptr<char[]> buf_;
+  std::size_t capacity_ = 0, begin_ = 0, scanned_ = 0, end_ = 0;
+  std::size_t file_left_ = 0;  // what a regular file still holds
+  bool eof_ = false;
+
+  void fill() {
+    // The lines before this one are done with.
+    if (begin_ > 0) {
+      std::memmove(buf_.get(), buf_.get() + begin_, end_ - begin_);
+      end_ -= begin_;
+      scanned_ -= begin_;
+      begin_ = 0;
+    }
+    if (end_ == capacity_) {
+      const std::size_t want = std::max({capacity_ * 2, end_ + file_left_ + 1, std::size_t{64} << 10});
+      std::unique_ptr<char[]> bigger(new char[want]);
+      platform::advise_huge_pages(bigger.get(), want);
+      if (end_ > 0) std::memcpy(bigger.get(), buf_.get(), end_);
+      buf_ = std::move(bigger);
+      capacity_ = want;
+    }
+    const ssize_t n = ::read(STDIN_FILENO, buf_.get() + end_, capacity_ - end_);
+    if (n < 0 && errno == EINTR) return;
+    if (n <= 0) {
+      eof_ = true;
+      return;
+    }
+    end_ += static_cast<std::size_t>(n);
+    file_left_ -= std::min(file_left_, static_cast<std::size_t>(n));
+  }
+};
+
+cmd::Outcome call(std::string_view name, json::Node args, const cmd::StateRegistry& states) {
+  cmd::PageCall page_call{name, args, &states, cmd::ReplyHandle({}, {})};
   return cmd::run_command(page_call);
 }
 
 int batch(const cmd::StateRegistry& states) {
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    auto parsed = json::parse(line);
-    std::string out;
+  LineReader in;
+  std::string out;
+  while (auto line = in.next()) {
+    // The arguments are read in place: the line's strings decode within it.
+    auto parsed = json::Document::read_in_place(*line);
     if (!parsed) {
-      out = invalid_line(parsed.error().text());
-    } else if (!parsed->is_object()) {
-      out = invalid_line("a line must be a JSON object");
-    } else {
-      json::Object& o = parsed->as_object();
-      json::Value* name = o.find("cmd");
-      json::Value* args = o.find("args");
-      if (name == nullptr || !name->is_string())
-        out = invalid_line("\"cmd\" must be a string");
-      else if (args != nullptr && !args->is_object())
-        out = invalid_line("\"args\" must be an object");
-      else
-        out = outcome_line(call(std::move(name->as_string()), args ? std::move(args->as_object()) : json::Object(), states));
+      write_invalid(out, parsed.error().text());
+      continue;
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    const json::Node root = parsed->root();
+    if (!root.is_object()) {
+      write_invalid(out, "a line must be a JSON object");
+      continue;
+    }
+    auto name = root.find("cmd");
+    auto args = root.find("args");
+    std::string scratch;
+    if (!name || !name->is_string())
+      write_invalid(out, "\"cmd\" must be a string");
+    else if (args && !args->is_object())
+      write_invalid(out, "\"args\" must be an object");
+    else
+      write_outcome(out, call(name->text(scratch), args ? *args : json::empty_object(), states));
   }
   return 0;
 }
@@ -70,7 +159,6 @@ int batch(const cmd::StateRegistry& states) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
   // Standard output carries only outcome lines.
   log::set_console(stderr);
   if (argc < 2) {
@@ -82,18 +170,18 @@ int main(int argc, char** argv) {
     app::report_startup_error(states.error());
     return 1;
   }
-  if (std::string(argv[1]) == "--batch") return batch(*states);
-  json::Object args;
+  if (std::string_view(argv[1]) == "--batch") return batch(*states);
+  std::optional<json::Document> args;
   if (argc >= 3) {
-    auto parsed = json::parse(argv[2]);
-    if (!parsed || !parsed->is_object()) {
+    auto parsed = json::Document::read_in_place(std::span<char>(argv[2], std::strlen(argv[2])));
+    if (!parsed || !parsed->root().is_object()) {
       std::fprintf(stderr, "ARGS must be a JSON object: %s\n",
                    parsed ? "not an object" : parsed.error().text().c_str());
       return 2;
     }
-    args = std::move(parsed->as_object());
+    args = std::move(*parsed);
   }
-  std::string out = outcome_line(call(argv[1], std::move(args), *states));
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::string out;
+  write_outcome(out, call(argv[1], args ? args->root() : json::empty_object(), *states));
   return 0;
 }

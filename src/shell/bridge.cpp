@@ -1,6 +1,8 @@
 // The page-call bridge: every posted message arrives here on the main thread
 // and is routed to a command, a shell service or a plug-in.
+#include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "common_tools/cmd/dispatcher.hpp"
@@ -62,16 +64,20 @@ void reject_call(Shell& shell, std::uint64_t id, const std::string& text) {
   run_script(shell, reply_script(id, json::Value(text)));
 }
 
+void resolve_command(Shell& shell, std::uint64_t id, const cmd::ReplyText& reply) {
+  // The web view copies the script, so one buffer serves every reply.
+  write_reply_script(shell.reply_script, id, reply);
+  run_script(shell, shell.reply_script);
+  shell.reply_script.clear();
+}
+
 void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer p) {
   Shell& shell = *static_cast<Shell*>(p);
   JSCValue* message = webkit_javascript_result_get_js_value(result);
-  std::string text;
-  if (jsc_value_is_string(message)) {
-    char* s = jsc_value_to_string(message);
-    text = s;
-    g_free(s);
-  }
-  auto call = read_call_message(text);
+  // The message's own UTF-8 copy is the buffer that the call is read in.
+  std::unique_ptr<char, decltype(&g_free)> text(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr,
+                                                g_free);
+  auto call = read_call_message(text ? std::span<char>(text.get(), std::strlen(text.get())) : std::span<char>());
   if (!call) return run_script(shell, json_error_script(call.error()));
   if (call->cmd == "__initialized") return;  // no page-load hooks
 
@@ -83,17 +89,17 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
 
   if (call->service) {
     if (*call->service == "dialog")
-      return run_dialog_service(shell, call->cmd, call->args, call->callback, call->error);
-    return reject_call(shell, call->error, "service `" + *call->service + "` is not enabled");
+      return run_dialog_service(shell, std::string(call->cmd), call->service_args(), call->callback, call->error);
+    return reject_call(shell, call->error, "service `" + std::string(*call->service) + "` is not enabled");
   }
   if (call->cmd.starts_with(kPluginPrefix))
-    return route_plugin(shell, call->cmd, call->args, call->callback, call->error);
+    return route_plugin(shell, call->cmd, call->service_args(), call->callback, call->error);
 
   Shell* s = &shell;
   std::uint64_t callback = call->callback, error = call->error;
   cmd::dispatch_command(cmd::PageCall{
-      std::move(call->cmd), std::move(call->args), &shell.states,
-      cmd::ReplyHandle([s, callback](const json::Value& v) { resolve_call(*s, callback, v); },
+      call->cmd, call->args(), &shell.states,
+      cmd::ReplyHandle([s, callback](const cmd::ReplyText& r) { resolve_command(*s, callback, r); },
                        [s, error](const std::string& t) { reject_call(*s, error, t); })});
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common_tools/cmd/reply_text.hpp"
 #include "common_tools/cmd/state_registry.hpp"
 #include "common_tools/json/value.hpp"
 #include "shell/app.hpp"
@@ -32,6 +33,8 @@ struct Shell {
   bool automation = false;
   // Files the open dialog returned in this run: the only ones served to the page.
   std::set<std::string> picked_files;
+  // The script of a command's reply; its room is kept for the next one.
+  std::string reply_script;
 };
 
 // The window "main"; nullptr before it exists.
@@ -51,6 +54,7 @@ std::expected<void, std::string> create_main_window(Shell& shell);
 void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer shell);
 void resolve_call(Shell& shell, std::uint64_t id, const json::Value& value);
 void reject_call(Shell& shell, std::uint64_t id, const std::string& text);
+void resolve_command(Shell& shell, std::uint64_t id, const cmd::ReplyText& reply);
 
 // dialog.cpp: the shell's file-open dialog service.
 void run_dialog_service(Shell& shell, const std::string& cmd, const json::Object& args, std::uint64_t callback,

@@ -79,22 +79,50 @@ TEST(Dispatcher, FirstFailingKeyRejects) {
       "pair", [](std::int32_t a, std::int32_t b) -> cmd::CommandResult<std::string> { return std::to_string(a + b); },
       cmd::arg::I32{"sourceIndex"}, cmd::arg::I32{"dstMenuIndex"});
   auto run = [&](std::string_view args) {
-    cmd::PageCall call{"pair", parse(args).as_object(), nullptr, cmd::ReplyHandle({}, {})};
+    auto doc = json::Document::read(args);
+    cmd::PageCall call{"pair", doc->root(), nullptr, cmd::ReplyHandle({}, {})};
     return entry.run(call);
   };
   EXPECT_EQ(run("{}").error(),
             "invalid args `sourceIndex` for command `pair`: command pair missing required key sourceIndex");
   EXPECT_EQ(run(R"({"sourceIndex":1})").error(),
             "invalid args `dstMenuIndex` for command `pair`: command pair missing required key dstMenuIndex");
-  EXPECT_EQ(*run(R"({"sourceIndex":1,"dstMenuIndex":-3})"), R"({"response_code":0,"response_msg":"-2"})");
+  EXPECT_EQ(run(R"({"sourceIndex":1,"dstMenuIndex":-3})")->text(), R"({"response_code":0,"response_msg":"-2"})");
+}
+
+// A text argument reaches a body that takes a view as the received text
+// itself, and one that takes a std::string as a copy; escaped texts decode.
+TEST(Dispatcher, TextArgumentsInPlaceOrCopied) {
+  std::vector<const char*> seen;
+  auto by_view = cmd::command(
+      "view",
+      [&](std::string_view s) -> cmd::CommandResult<std::string> {
+        seen.push_back(s.data());
+        return std::string(s);
+      },
+      cmd::arg::Text{"sourceString"});
+  auto by_copy = cmd::command(
+      "copy", [](const std::string& s) -> cmd::CommandResult<std::string> { return s + "!"; },
+      cmd::arg::Text{"sourceString"});
+  std::string message = R"({"sourceString":"plain","other":1})";
+  auto doc = json::Document::read_in_place(message);
+  cmd::PageCall call{"view", doc->root(), nullptr, cmd::ReplyHandle({}, {})};
+  EXPECT_EQ(by_view.run(call)->text(), R"({"response_code":0,"response_msg":"plain"})");
+  EXPECT_EQ(seen.back(), message.data() + 17);
+  EXPECT_EQ(by_copy.run(call)->text(), R"({"response_code":0,"response_msg":"plain!"})");
+
+  auto escaped = json::Document::read(R"({"sourceString":"a\n你"})");
+  cmd::PageCall decoded{"view", escaped->root(), nullptr, cmd::ReplyHandle({}, {})};
+  EXPECT_EQ(by_view.run(decoded)->text(), R"({"response_code":0,"response_msg":"a\n你"})");
+  EXPECT_EQ(by_copy.run(decoded)->text(), R"({"response_code":0,"response_msg":"a\n你!"})");
 }
 
 TEST(Dispatcher, FailureTextIsTheWholeMessage) {
   auto entry = cmd::command("fails", []() -> cmd::CommandResult<std::string> { return cmd::fail("line1\nline2 中"); });
-  cmd::PageCall call{"fails", {}, nullptr, cmd::ReplyHandle({}, {})};
-  EXPECT_EQ(*entry.run(call), "{\"response_code\":1,\"response_msg\":\"line1\\nline2 中\"}");
+  cmd::PageCall call{"fails", json::empty_object(), nullptr, cmd::ReplyHandle({}, {})};
+  EXPECT_EQ(entry.run(call)->text(), "{\"response_code\":1,\"response_msg\":\"line1\\nline2 中\"}");
   auto empty = cmd::command("empty", []() -> cmd::CommandResult<std::string> { return cmd::fail(""); });
-  EXPECT_EQ(*empty.run(call), R"({"response_code":1,"response_msg":""})");
+  EXPECT_EQ(empty.run(call)->text(), R"({"response_code":1,"response_msg":""})");
 }
 
 // No runtime's own message ever becomes a reply text.
@@ -111,25 +139,26 @@ TEST(Dispatcher, AThrowingCommandRepliesWithAFixedText) {
       {[] { throw std::runtime_error("boom"); }, unexpected},
       {[] { throw 7; }, unexpected},
   };
-  cmd::PageCall call{"throws", parse(R"({"r":1})").as_object(), nullptr, cmd::ReplyHandle({}, {})};
+  auto args = json::Document::read(R"({"r":1})");
+  cmd::PageCall call{"throws", args->root(), nullptr, cmd::ReplyHandle({}, {})};
   for (const auto& r : rows) {
     auto in_body = cmd::command("throws", [&]() -> cmd::CommandResult<std::string> {
       r.raise();
       return std::string();
     });
-    EXPECT_EQ(*in_body.run(call), r.reply);
+    EXPECT_EQ(in_body.run(call)->text(), r.reply);
   }
   // Running out of memory while the arguments are read answers the same way.
   auto in_reading = cmd::command(
       "throws", [](int) -> cmd::CommandResult<std::string> { return std::string(); },
       cmd::arg::Record<int>{"r", [](const json::Value&) -> cmd::ArgResult<int> { throw std::bad_alloc(); }});
-  EXPECT_EQ(*in_reading.run(call), out_of_memory);
+  EXPECT_EQ(in_reading.run(call)->text(), out_of_memory);
 }
 
 TEST(Dispatcher, ResolvesOnceWithTheReplyTextAsAString) {
   std::vector<std::string> seen;
-  cmd::PageCall call{"get_about_version", {}, nullptr,
-                     cmd::ReplyHandle([&](const json::Value& v) { seen.push_back("resolve:" + v.as_string()); },
+  cmd::PageCall call{"get_about_version", json::empty_object(), nullptr,
+                     cmd::ReplyHandle([&](const cmd::ReplyText& r) { seen.push_back("resolve:" + r.text()); },
                                       [&](const std::string& t) { seen.push_back("reject:" + t); })};
   cmd::dispatch_command(std::move(call));
   ASSERT_EQ(seen.size(), 1u);

@@ -2,30 +2,50 @@
 
 #include <string>
 
+#include "common_tools/cmd/reply_text.hpp"
 #include "common_tools/json/reader.hpp"
 #include "common_tools/json/writer.hpp"
 #include "shell/protocol/call_message.hpp"
 
 using namespace bren_vale;
-using shell::read_call_message;
+
+namespace {
+
+// The message buffer lives as long as the call read from it.
+struct Read {
+  std::string buffer;
+  std::expected<shell::CallMessage, std::string> call;
+  explicit Read(std::string text) : buffer(std::move(text)), call(shell::read_call_message(buffer)) {}
+};
+
+}  // namespace
 
 TEST(CallMessage, SplitsRoutingKeysFromArguments) {
-  auto m = read_call_message(R"({"sourceString":"x","cmd":"base64_encode","callback":12,"error":4294967295,"extra":[1]})");
+  Read r(R"({"sourceString":"x\ty","cmd":"base64_\u0065ncode","callback":12,"error":4294967295,"extra":[1]})");
+  auto& m = r.call;
   ASSERT_TRUE(m) << m.error();
   EXPECT_EQ(m->cmd, "base64_encode");
   EXPECT_EQ(m->callback, 12u);
   EXPECT_EQ(m->error, 4294967295u);
   EXPECT_FALSE(m->service);
-  EXPECT_EQ(json::to_compact(json::Value(m->args)), R"({"extra":[1],"sourceString":"x"})");
+  EXPECT_EQ(json::to_compact(json::Value(m->service_args())), R"({"extra":[1],"sourceString":"x\ty"})");
+  // A command reads its arguments where they stand, decoded in the buffer.
+  std::string scratch;
+  auto source = m->args().find("sourceString");
+  ASSERT_TRUE(source);
+  EXPECT_EQ(source->text(scratch), "x\ty");
+  EXPECT_TRUE(scratch.empty());
+  EXPECT_GE(source->text(scratch).data(), r.buffer.data());
+  EXPECT_LT(source->text(scratch).data(), r.buffer.data() + r.buffer.size());
 
-  auto service = read_call_message(R"({"cmd":"open","callback":1,"error":2,"__service":"dialog","options":{}})");
-  ASSERT_TRUE(service);
-  EXPECT_EQ(service->service, "dialog");
-  EXPECT_EQ(json::to_compact(json::Value(service->args)), R"({"options":{}})");
+  Read service(R"({"cmd":"open","callback":1,"error":2,"__service":"dialog","options":{}})");
+  ASSERT_TRUE(service.call);
+  EXPECT_EQ(service.call->service, "dialog");
+  EXPECT_EQ(json::to_compact(json::Value(service.call->service_args())), R"({"options":{}})");
 
-  auto none = read_call_message(R"({"cmd":"get_about_version","callback":1,"error":2})");
-  ASSERT_TRUE(none);
-  EXPECT_TRUE(none->args.empty());
+  Read none(R"({"cmd":"get_about_version","callback":1,"error":2})");
+  ASSERT_TRUE(none.call);
+  EXPECT_TRUE(none.call->service_args().empty());
 }
 
 TEST(CallMessage, RefusesMessagesThatAreNotOneCall) {
@@ -48,12 +68,12 @@ TEST(CallMessage, RefusesMessagesThatAreNotOneCall) {
       {R"({"cmd":"a","callback":1,"error":2,"\u0065rror":3})", "duplicate field `error`"},
   };
   for (const Case& c : cases) {
-    auto m = read_call_message(c.text);
-    ASSERT_FALSE(m) << c.text;
-    EXPECT_EQ(m.error(), c.why) << c.text;
+    Read r(c.text);
+    ASSERT_FALSE(r.call) << c.text;
+    EXPECT_EQ(r.call.error(), c.why) << c.text;
   }
   // Keys with the same names deeper down are arguments, not repeats.
-  EXPECT_TRUE(read_call_message(R"({"cmd":"a","callback":1,"error":2,"x":{"cmd":"b","s":"\",\"cmd\":"}})"));
+  EXPECT_TRUE(Read(R"({"cmd":"a","callback":1,"error":2,"x":{"cmd":"b","s":"\",\"cmd\":"}})").call);
 }
 
 TEST(CallMessage, ErrorLineIsOneStringLiteral) {
@@ -68,17 +88,25 @@ TEST(ReplyScript, CallsThePageFunctionOrWarns) {
             R"(was still running");}})();)");
 }
 
-TEST(ReplyScript, LargeContainersPassThroughJsonParse) {
-  std::string big(10240, 'a');
-  json::Array small_array{json::Value(std::string(10235, 'a'))};  // ["aaa…"] is 10239 bytes
-  EXPECT_EQ(shell::reply_script(1, json::Value(small_array)).find("JSON.parse"), std::string::npos);
-  json::Array over{json::Value(std::string(10240, 'a'))};
-  EXPECT_NE(shell::reply_script(1, json::Value(over)).find("f(JSON.parse('[\""), std::string::npos);
-  // A long string stays a plain literal.
-  EXPECT_EQ(shell::reply_script(1, json::Value(big)).find("JSON.parse"), std::string::npos);
-
-  // Quotes and backslashes survive the single-quoted literal.
-  json::Array tricky{json::Value(std::string(10240, 'x') + "it's \\ \"q\"")};
-  std::string s = shell::reply_script(1, json::Value(tricky));
-  EXPECT_NE(s.find(R"(it\'s \\\\ \\"q\\")"), std::string::npos);
+// A command's reply is the same script as its reply text given as a string,
+// whether its payload is held or written in pieces.
+TEST(ReplyScript, CommandRepliesAsTheirTextInAString) {
+  std::string script = "left over";
+  cmd::StreamedText pieces{6, [](const cmd::StreamedText::Piece& piece) {
+                             piece("a\"");
+                             piece("");
+                             piece("\n中");
+                           }};
+  const cmd::ReplyText replies[] = {
+      cmd::reply_text(0, json::Value("q\"b\\ \n\x01/\x7f 中")),
+      cmd::reply_text(1, json::Value("")),
+      cmd::reply_text(0, json::Value(nullptr)),
+      cmd::reply_text(0, json::Value(json::Array{json::Value("a\"b"), json::Value("\\")})),
+      cmd::reply_text(0, pieces),
+  };
+  for (const cmd::ReplyText& reply : replies) {
+    shell::write_reply_script(script, 7, reply);
+    EXPECT_EQ(script, shell::reply_script(7, json::Value(reply.text())));
+  }
+  EXPECT_EQ(replies[4].text(), R"({"response_code":0,"response_msg":"a\"\n中"})");
 }

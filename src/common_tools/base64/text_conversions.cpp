@@ -6,15 +6,28 @@
 
 namespace bren_vale::base64 {
 
-cmd::CommandResult<std::string> base64_encode(const std::string& source) { return codec::base64_encode(source); }
+cmd::CommandResult<std::string> base64_encode(std::string_view source) { return codec::base64_encode(source); }
 
-cmd::CommandResult<std::string> base64_decode(const std::string& source) {
+cmd::CommandResult<cmd::StreamedText> base64_encode_reply(std::string_view source) {
+  // Whole groups of three bytes per piece, so that only the last one pads.
+  constexpr std::size_t kPieceBytes = 3 << 18;
+  return cmd::StreamedText{codec::base64_encoded_size(source.size()), [source](const cmd::StreamedText::Piece& piece) {
+                             std::string buffer(codec::base64_encoded_size(kPieceBytes), '\0');
+                             for (std::size_t at = 0; at < source.size(); at += kPieceBytes) {
+                               const std::string_view bytes = source.substr(at, kPieceBytes);
+                               codec::base64_encode_to(bytes, buffer.data());
+                               piece(std::string_view(buffer).substr(0, codec::base64_encoded_size(bytes.size())));
+                             }
+                           }};
+}
+
+cmd::CommandResult<std::string> base64_decode(std::string_view source) {
   auto bytes = codec::base64_decode(source);
   if (!bytes) return cmd::fail(std::move(bytes.error()));
   return codec::utf8_lossy(*bytes);
 }
 
-cmd::CommandResult<std::string> to_dbc(const std::string& source) {
+cmd::CommandResult<std::string> to_dbc(std::string_view source) {
   std::string out;
   out.reserve(source.size() * 3);
   for (std::size_t i = 0; i < source.size();) {
@@ -27,7 +40,7 @@ cmd::CommandResult<std::string> to_dbc(const std::string& source) {
   return out;
 }
 
-cmd::CommandResult<std::string> to_cdb(const std::string& source) {
+cmd::CommandResult<std::string> to_cdb(std::string_view source) {
   std::string out;
   out.reserve(source.size());
   for (std::size_t i = 0; i < source.size();) {
@@ -36,14 +49,14 @@ cmd::CommandResult<std::string> to_cdb(const std::string& source) {
     if (c >= 0xFEE1 && c <= 0xFF5E)
       codec::append_utf8(out, c - 0xFEE0);
     else
-      out.append(source, start, i - start);
+      out.append(source.substr(start, i - start));
   }
   return out;
 }
 
-cmd::CommandResult<std::string> url_encode(const std::string& source) { return codec::percent_encode(source); }
+cmd::CommandResult<std::string> url_encode(std::string_view source) { return codec::percent_encode(source); }
 
-cmd::CommandResult<std::string> url_decode(const std::string& source) {
+cmd::CommandResult<std::string> url_decode(std::string_view source) {
   std::string bytes = codec::percent_decode(source);
   if (auto ok = codec::check_utf8(bytes); !ok) return cmd::fail(std::move(ok.error()));
   return bytes;

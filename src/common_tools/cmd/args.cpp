@@ -4,6 +4,7 @@
 
 #include "common_tools/codec/debug_quote.hpp"
 #include "common_tools/json/number_format.hpp"
+#include "common_tools/json/reader.hpp"
 
 namespace bren_vale::cmd {
 
@@ -46,9 +47,21 @@ std::string invalid_value(const json::Value& v, std::string_view expected) {
 
 namespace arg {
 
-ArgResult<std::string> Text::read(json::Value& v) {
+namespace {
+
+ArgResult<std::string> read_text(json::Value& v) {
   if (!v.is_string()) return std::unexpected(invalid_type(v, "a string"));
   return std::move(v.as_string());
+}
+
+}  // namespace
+
+ArgResult<TextArg> Text::read(json::Node v) {
+  if (!v.is_string()) return std::unexpected(invalid_type(json::to_value(v), "a string"));
+  std::string scratch;
+  std::string_view text = v.text(scratch);
+  if (text.data() == scratch.data()) return TextArg(std::move(scratch));
+  return TextArg(text);
 }
 
 ArgResult<std::int32_t> I32::read(json::Value& v) { return read_integer<std::int32_t>(v, "i32"); }
@@ -56,7 +69,7 @@ ArgResult<std::int32_t> I32::read(json::Value& v) { return read_integer<std::int
 ArgResult<std::int64_t> I64::read(json::Value& v) { return read_integer<std::int64_t>(v, "i64"); }
 
 ArgResult<std::optional<std::string>> OptionalText::read(json::Value& v) {
-  auto r = Text::read(v);
+  auto r = read_text(v);
   if (!r) return std::unexpected(std::move(r.error()));
   return std::optional<std::string>(std::move(*r));
 }
@@ -66,7 +79,7 @@ ArgResult<std::optional<std::vector<std::string>>> OptionalTextList::read(json::
   std::vector<std::string> out;
   out.reserve(v.as_array().size());
   for (auto& e : v.as_array()) {
-    auto r = Text::read(e);
+    auto r = read_text(e);
     if (!r) return std::unexpected(std::move(r.error()));
     out.push_back(std::move(*r));
   }

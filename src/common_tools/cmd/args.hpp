@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common_tools/cmd/state_registry.hpp"
+#include "common_tools/json/document.hpp"
 #include "common_tools/json/value.hpp"
 
 namespace bren_vale::cmd {
@@ -23,12 +24,28 @@ using Reason = std::string;
 template <class T>
 using ArgResult = std::expected<T, Reason>;
 
+// A text argument read in place. A body that takes a std::string_view sees
+// the received text itself; one that takes a const std::string& gets a copy.
+class TextArg {
+ public:
+  explicit TextArg(std::string_view in_place) : view_(in_place) {}
+  explicit TextArg(std::string decoded) : owned_(std::move(decoded)), is_owned_(true) {}
+  operator std::string_view() const { return is_owned_ ? std::string_view(owned_) : view_; }
+  operator std::string() const { return std::string(std::string_view(*this)); }
+
+ private:
+  std::string_view view_;
+  std::string owned_;
+  bool is_owned_ = false;
+};
+
 namespace arg {
 
+// The kinds that read a node in place; every other kind reads the node's value.
 struct Text {
   std::string_view key;
-  using type = std::string;
-  static ArgResult<type> read(json::Value& v);
+  using type = TextArg;
+  static ArgResult<type> read(json::Node v);
 };
 
 struct I32 {

@@ -29,7 +29,7 @@ constexpr arg::Record<crypto_algorithm::Sm4EncryptRequest> kSm4Request{"sm4Encry
 
 std::vector<CommandEntry> build_table() {
   std::vector<CommandEntry> t;
-  t.push_back(command("base64_encode", base64::base64_encode, kSource));
+  t.push_back(command("base64_encode", base64::base64_encode_reply, kSource));
   t.push_back(command("base64_decode", base64::base64_decode, kSource));
   t.push_back(command("base64_encode_of_image", base64::base64_encode_of_image, kSource));
   t.push_back(command("base64_save_image", base64::base64_save_image, kSource));

@@ -2,21 +2,7 @@
 
 #include <new>
 
-#include "common_tools/json/writer.hpp"
-
 namespace bren_vale::cmd {
-
-std::string reply_text(std::int32_t code, const json::Value& msg) {
-  std::string out;
-  // Room for the envelope and a text payload unescaped, so a long reply is not regrown.
-  out.reserve(128 + (msg.is_string() ? msg.as_string().size() : 0));
-  out += "{\"response_code\":";
-  out += std::to_string(code);
-  out += ",\"response_msg\":";
-  json::write_compact(out, msg);
-  out.push_back('}');
-  return out;
-}
 
 std::string not_found(std::string_view command) {
   std::string out = "command ";
@@ -38,7 +24,7 @@ std::string missing_key(std::string_view command, std::string_view key) {
 
 std::string state_not_managed() { return "state not managed"; }
 
-std::string stray_exception_reply() {
+ReplyText stray_exception_reply() {
   try {
     throw;
   } catch (const std::bad_alloc&) {
@@ -56,9 +42,8 @@ Outcome run_command(PageCall& call) {
 
 void dispatch_command(PageCall call) {
   Outcome outcome = run_command(call);
-  call.args = json::Object();
   if (outcome)
-    call.reply.resolve(json::Value(std::move(*outcome)));
+    call.reply.resolve(*outcome);
   else
     call.reply.reject(outcome.error());
 }

@@ -15,19 +15,18 @@
 #include "common_tools/cmd/args.hpp"
 #include "common_tools/cmd/command_error.hpp"
 #include "common_tools/cmd/page_call.hpp"
+#include "common_tools/cmd/reply_text.hpp"
+#include "common_tools/json/reader.hpp"
 
 namespace bren_vale::cmd {
 
-// The reply text of a call, or the text that rejects it.
-using Outcome = std::expected<std::string, std::string>;
+// The reply of a call, or the text that rejects it.
+using Outcome = std::expected<ReplyText, std::string>;
 
 struct CommandEntry {
   std::string_view name;
   std::function<Outcome(PageCall&)> run;
 };
-
-// The compact reply text of an envelope.
-std::string reply_text(std::int32_t code, const json::Value& msg);
 
 // The dispatcher's own texts, all in dispatcher.cpp.
 std::string not_found(std::string_view command);
@@ -36,7 +35,7 @@ std::string missing_key(std::string_view command, std::string_view key);
 std::string state_not_managed();
 // The failure reply to the exception being handled, never with the runtime's
 // own message; only inside a catch block.
-std::string stray_exception_reply();
+ReplyText stray_exception_reply();
 
 // The table of all commands in their fixed order (commands.cpp).
 std::span<const CommandEntry> command_table();
@@ -48,8 +47,10 @@ Outcome run_command(PageCall& call);
 namespace detail {
 
 template <class T>
-json::Value payload_to_json(T&& payload) {
-  if constexpr (std::is_convertible_v<T, json::Value>)
+auto payload_to_json(T&& payload) {
+  if constexpr (std::is_same_v<std::decay_t<T>, StreamedText>)
+    return std::forward<T>(payload);
+  else if constexpr (std::is_convertible_v<T, json::Value>)
     return json::Value(std::forward<T>(payload));
   else
     return to_json(payload);
@@ -58,17 +59,24 @@ json::Value payload_to_json(T&& payload) {
 template <class Spec>
 bool read_one(std::string_view command, const Spec& spec, PageCall& call,
               std::optional<typename Spec::type>& out, std::string& rejection) {
-  json::Value* v = call.args.find(spec.key);
+  std::optional<json::Node> v = call.args.find(spec.key);
   if constexpr (requires { Spec::optional; }) {
-    if (v == nullptr || v->is_null()) {
+    if (!v || v->kind() == json::Node::Kind::Null) {
       out.emplace(std::nullopt);
       return true;
     }
-  } else if (v == nullptr) {
+  } else if (!v) {
     rejection = invalid_args(spec.key, command, missing_key(command, spec.key));
     return false;
   }
-  auto r = spec.read(*v);
+  auto r = [&] {
+    if constexpr (requires { spec.read(*v); }) {
+      return spec.read(*v);
+    } else {
+      json::Value value = json::to_value(*v);
+      return spec.read(value);
+    }
+  }();
   if (!r) {
     rejection = invalid_args(spec.key, command, r.error());
     return false;

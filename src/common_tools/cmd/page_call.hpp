@@ -2,22 +2,24 @@
 // One page call as the bridge hands it to the dispatcher, and its way back.
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "common_tools/cmd/reply_text.hpp"
 #include "common_tools/cmd/state_registry.hpp"
-#include "common_tools/json/value.hpp"
+#include "common_tools/json/document.hpp"
 
 namespace bren_vale::cmd {
 
 // Takes exactly one outcome; later ones are ignored.
 class ReplyHandle {
  public:
-  using Resolve = std::function<void(const json::Value&)>;
+  using Resolve = std::function<void(const ReplyText&)>;
   using Reject = std::function<void(const std::string&)>;
   ReplyHandle(Resolve resolve, Reject reject) : resolve_(std::move(resolve)), reject_(std::move(reject)) {}
-  void resolve(const json::Value& value) {
+  void resolve(const ReplyText& reply) {
     if (done_) return;
     done_ = true;
-    resolve_(value);
+    resolve_(reply);
   }
   void reject(const std::string& text) {
     if (done_) return;
@@ -31,9 +33,11 @@ class ReplyHandle {
   bool done_ = false;
 };
 
+// The name and arguments are views into the received message, which the
+// caller keeps until the call is answered.
 struct PageCall {
-  std::string command;
-  json::Object args;
+  std::string_view command;
+  json::Node args;  // an object
   const StateRegistry* states;
   ReplyHandle reply;
 };

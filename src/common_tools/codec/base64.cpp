@@ -26,10 +26,16 @@ std::string invalid_byte(unsigned char b, std::size_t offset) {
 
 }  // namespace
 
+std::size_t base64_encoded_size(std::size_t byte_count) { return (byte_count + 2) / 3 * 4; }
+
 std::string base64_encode(std::string_view bytes) {
-  std::string out((bytes.size() + 2) / 3 * 4, '\0');
+  std::string out(base64_encoded_size(bytes.size()), '\0');
+  base64_encode_to(bytes, out.data());
+  return out;
+}
+
+void base64_encode_to(std::string_view bytes, char* o) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-  char* o = out.data();
   std::size_t i = 0, n = bytes.size();
   for (; i + 3 <= n; i += 3) {
     const std::uint32_t v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
@@ -51,7 +57,6 @@ std::string base64_encode(std::string_view bytes) {
     *o++ = kAlphabet[(v >> 6) & 63];
     *o++ = '=';
   }
-  return out;
 }
 
 std::expected<std::string, std::string> base64_decode(std::string_view text) {

@@ -4,7 +4,7 @@
 
 namespace bren_vale::format {
 
-cmd::CommandResult<std::string> format_pretty_xml(const std::string& source) {
+cmd::CommandResult<std::string> format_pretty_xml(std::string_view source) {
   XmlReader reader(source);
   std::string out;
   out.reserve(source.size() + source.size() / 4);

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "common_tools/cmd/command_error.hpp"
 
@@ -7,6 +8,6 @@ namespace bren_vale::format {
 
 // One markup item per line, two spaces per open element; text stays next to
 // its tags. Fails with "Error at position P: <error>".
-cmd::CommandResult<std::string> format_pretty_xml(const std::string& source);
+cmd::CommandResult<std::string> format_pretty_xml(std::string_view source);
 
 }  // namespace bren_vale::format

@@ -6,7 +6,7 @@
 
 namespace bren_vale::format {
 
-cmd::CommandResult<std::string> format_pretty_yaml(const std::string& source) {
+cmd::CommandResult<std::string> format_pretty_yaml(std::string_view source) {
   // Only the size: pasted YAML is often a configuration file holding secrets.
   log::info(kLogTarget, "formatting a YAML text of " + std::to_string(source.size()) + " bytes");
   auto value = read_yaml(source);

@@ -1,7 +1,7 @@
 #include "common_tools/json/pretty_writer.hpp"
 
-#include <charconv>
-#include <cmath>
+#include <deque>
+#include <vector>
 
 #include "common_tools/json/number_format.hpp"
 #include "common_tools/json/writer.hpp"
@@ -10,74 +10,96 @@ namespace bren_vale::json {
 
 namespace {
 
-template <class T>
-void append_integer(std::string& out, T v) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-}
+class PrettyWriter {
+ public:
+  PrettyWriter(std::string& out, const Document& doc) : out_(out), doc_(doc) {}
 
-void new_line(std::string& out, std::size_t indent) {
-  out.push_back('\n');
-  out.append(indent, ' ');
-}
-
-void write_at(std::string& out, const Value& v, std::size_t indent) {
-  struct Visitor {
-    std::string& out;
-    std::size_t indent;
-    void operator()(const Null&) { out += "null"; }
-    void operator()(bool b) { out += b ? "true" : "false"; }
-    void operator()(std::uint64_t u) { append_integer(out, u); }
-    void operator()(std::int64_t i) { append_integer(out, i); }
-
-    // Parsed documents hold finite values only.
-    void operator()(double d) { out += std::isfinite(d) ? format_float(d) : "null"; }
-    void operator()(const std::string& s) { write_string(out, s); }
-    void operator()(const Array& a) {
-      if (a.empty()) {
-        out += "[]";
-        return;
-      }
-      out.push_back('[');
-      for (std::size_t i = 0; i < a.size(); ++i) {
-        if (i) out.push_back(',');
-        new_line(out, indent + 2);
-        write_at(out, a[i], indent + 2);
-      }
-      new_line(out, indent);
-      out.push_back(']');
+  void value(std::uint32_t at, std::size_t indent) {
+    const Node node(doc_, at);
+    switch (node.kind()) {
+      case Node::Kind::Null: out_ += "null"; return;
+      case Node::Kind::True: out_ += "true"; return;
+      case Node::Kind::False: out_ += "false"; return;
+      case Node::Kind::Number: return number(node);
+      case Node::Kind::String: return string(node);
+      case Node::Kind::Array: return array(at, indent);
+      case Node::Kind::Object: return object(node, indent);
     }
-    void operator()(const Object& o) {
-      if (o.empty()) {
-        out += "{}";
-        return;
-      }
-      out.push_back('{');
-      bool first = true;
-      for (const auto& [k, val] : o) {
-        if (!first) out.push_back(',');
-        first = false;
-        new_line(out, indent + 2);
-        write_string(out, k);
-        out += ": ";
-        write_at(out, val, indent + 2);
-      }
-      new_line(out, indent);
-      out.push_back('}');
+  }
+
+ private:
+  std::string& out_;
+  const Document& doc_;
+  // The members of the objects being written, innermost last, and their decoded keys.
+  std::vector<MemberRef> members_;
+  std::deque<std::string> keys_;
+  std::string scratch_;
+
+  void new_line(std::size_t indent) {
+    out_.push_back('\n');
+    out_.append(indent, ' ');
+  }
+
+  // Integers stand as written: the grammar leaves one way to write each.
+  void number(Node node) {
+    const std::string_view literal = node.number_literal();
+    const Number n = read_number(literal);
+    if (n.kind == Number::Kind::F64)
+      out_ += format_float(n.f64);
+    else
+      out_ += literal;
+  }
+
+  void string(Node node) {
+    const std::string_view text = node.text(scratch_);
+    if (doc_.decoded_in_place() || text.data() == scratch_.data()) return write_string(out_, text);
+    // Undecoded, a string holds no byte that needs an escape.
+    out_.push_back('"');
+    out_ += text;
+    out_.push_back('"');
+  }
+
+  void array(std::uint32_t at, std::size_t indent) {
+    const std::uint32_t end = doc_.tape()[at + 1];
+    if (at + 2 == end) {
+      out_ += "[]";
+      return;
     }
-  };
-  std::visit(Visitor{out, indent}, v.storage());
-}
+    out_.push_back('[');
+    for (std::uint32_t k = at + 2; k < end; k = doc_.next(k)) {
+      if (k != at + 2) out_.push_back(',');
+      new_line(indent + 2);
+      value(k, indent + 2);
+    }
+    new_line(indent);
+    out_.push_back(']');
+  }
+
+  void object(Node node, std::size_t indent) {
+    if (node.index() + 2 == doc_.tape()[node.index() + 1]) {
+      out_ += "{}";
+      return;
+    }
+    const std::size_t base = members_.size(), key_base = keys_.size();
+    sorted_members(node, members_, keys_);
+    const std::size_t end = members_.size();
+    out_.push_back('{');
+    for (std::size_t k = base; k < end; ++k) {
+      if (k != base) out_.push_back(',');
+      new_line(indent + 2);
+      write_string(out_, members_[k].key);
+      out_ += ": ";
+      value(members_[k].value, indent + 2);
+    }
+    members_.resize(base);
+    keys_.resize(key_base);
+    new_line(indent);
+    out_.push_back('}');
+  }
+};
 
 }  // namespace
 
-void write_pretty(std::string& out, const Value& v) { write_at(out, v, 0); }
-
-std::string to_pretty(const Value& v) {
-  std::string out;
-  write_pretty(out, v);
-  return out;
-}
+void write_pretty(std::string& out, const Document& doc) { PrettyWriter(out, doc).value(0, 0); }
 
 }  // namespace bren_vale::json

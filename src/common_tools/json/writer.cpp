@@ -2,35 +2,95 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common_tools/json/number_format.hpp"
 
 namespace bren_vale::json {
 
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// The count of leading bytes that a JSON string holds unescaped.
+std::size_t unescaped_run(const char* p, std::size_t n) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), below_space = _mm_set1_epi8(0x1F);
+  for (; k + 16 <= n; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    // Unsigned v <= 0x1F exactly when max(v, 0x1F) == 0x1F.
+    const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(v, below_space), below_space);
+    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
+    if (const int mask = _mm_movemask_epi8(special)) return k + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; k < n; ++k) {
+    const auto c = static_cast<unsigned char>(p[k]);
+    if (c < 0x20 || c == '"' || c == '\\') break;
+  }
+  return k;
+}
+
+// The escape of a byte that a JSON string cannot hold as it is, after its backslash.
+std::string_view escape_tail(unsigned char c, char (&buf)[5]) {
+  switch (c) {
+    case '"': return "\"";
+    case '\\': return "\\";
+    case '\b': return "b";
+    case '\f': return "f";
+    case '\n': return "n";
+    case '\r': return "r";
+    case '\t': return "t";
+    default:
+      buf[0] = 'u';
+      buf[1] = '0';
+      buf[2] = '0';
+      buf[3] = kHex[c >> 4];
+      buf[4] = kHex[c & 15];
+      return std::string_view(buf, 5);
+  }
+}
+
+template <bool Twice>
+void append_escaped_impl(std::string& out, std::string_view s) {
+  out.reserve(out.size() + s.size());
+  const char* p = s.data();
+  std::size_t n = s.size();
+  while (n > 0) {
+    const std::size_t run = unescaped_run(p, n);
+    out.append(p, run);
+    p += run;
+    n -= run;
+    if (n == 0) break;
+    char buf[5];
+    const std::string_view tail = escape_tail(static_cast<unsigned char>(*p), buf);
+    if constexpr (Twice) {
+      // The backslash of the first escape, escaped; then its tail, whose
+      // quote or backslash needs one more.
+      out += "\\\\";
+      if (tail[0] == '"' || tail[0] == '\\') out.push_back('\\');
+    } else {
+      out.push_back('\\');
+    }
+    out.append(tail);
+    ++p;
+    --n;
+  }
+}
+
+}  // namespace
+
+void append_escaped(std::string& out, std::string_view s) { append_escaped_impl<false>(out, s); }
+
+void append_escaped_twice(std::string& out, std::string_view s) { append_escaped_impl<true>(out, s); }
+
 void write_string(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out.reserve(out.size() + s.size() + 2);
   out.push_back('"');
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(s.data() + run, i - run);
-    run = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        out += "\\u00";
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 15]);
-    }
-  }
-  out.append(s.data() + run, s.size() - run);
+  append_escaped(out, s);
   out.push_back('"');
 }
 

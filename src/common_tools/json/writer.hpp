@@ -9,6 +9,11 @@
 namespace bren_vale::json {
 
 void write_string(std::string& out, std::string_view s);
+// The content of a JSON string holding s, without the quotes.
+void append_escaped(std::string& out, std::string_view s);
+// The same, escaped once more: s as it stands in a JSON text that is itself
+// the content of a JSON string. One pass, no escaped text in between.
+void append_escaped_twice(std::string& out, std::string_view s);
 void write_compact(std::string& out, const Value& v);
 std::string to_compact(const Value& v);
 

@@ -1,6 +1,7 @@
 #include "shell/protocol/call_message.hpp"
 
 #include <array>
+#include <deque>
 #include <vector>
 
 #include "common_tools/json/reader.hpp"
@@ -13,41 +14,16 @@ namespace {
 // Objects large enough that parsing a string literal beats the JS parser.
 constexpr std::size_t kParseThreshold = 10240;
 
-// The decoded member names of the top level of a well-formed JSON object, in
-// text order and with repeats (the reader keeps only the last of a repeat).
-std::vector<std::string> top_level_keys(std::string_view text) {
-  std::vector<std::string> keys;
-  int depth = 0;
-  bool expect_key = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '"') {
-      std::size_t j = i + 1;
-      while (j < text.size() && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
-      if (depth == 1 && expect_key) {
-        auto key = json::parse(text.substr(i, j - i + 1));
-        if (key && key->is_string()) keys.push_back(std::move(key->as_string()));
-        expect_key = false;
-      }
-      i = j;
-    } else if (c == '{' || c == '[') {
-      ++depth;
-      expect_key = depth == 1 && c == '{';
-    } else if (c == '}' || c == ']') {
-      --depth;
-    } else if (c == ',' && depth == 1) {
-      expect_key = true;
-    }
-  }
-  return keys;
+bool is_routing_key(std::string_view key) {
+  return key == "cmd" || key == "callback" || key == "error" || key == kServiceKey;
 }
 
-std::expected<std::uint64_t, std::string> read_id(json::Object& obj, std::string_view key) {
-  json::Value* v = obj.find(key);
-  if (v == nullptr) return std::unexpected("missing field `" + std::string(key) + "`");
-  if (!v->is_u64())
+std::expected<std::uint64_t, std::string> read_id(json::Node obj, std::string_view key) {
+  auto v = obj.find(key);
+  if (!v) return std::unexpected("missing field `" + std::string(key) + "`");
+  if (v->kind() != json::Node::Kind::Number || v->number().kind != json::Number::Kind::U64)
     return std::unexpected("invalid type for field `" + std::string(key) + "`: expected an unsigned integer");
-  return v->as_u64();
+  return v->number().u64;
 }
 
 void append_single_quoted(std::string& out, std::string_view text) {
@@ -59,43 +35,62 @@ void append_single_quoted(std::string& out, std::string_view text) {
   out.push_back('\'');
 }
 
+void open_reply_script(std::string& s, std::uint64_t id) {
+  s += "(function(){var f=window[\"_";
+  s += std::to_string(id);
+  s += "\"];if(typeof f===\"function\"){f(";
+}
+
+void close_reply_script(std::string& s, std::uint64_t id) {
+  std::string warning = "[brenvale] callback id " + std::to_string(id) +
+                        " not found: the page was reloaded while an operation was still running";
+  s += ");}else{console.warn(";
+  json::write_string(s, warning);
+  s += ");}})();";
+}
+
 }  // namespace
 
-std::expected<CallMessage, std::string> read_call_message(std::string_view text) {
-  auto parsed = json::parse(text);
-  if (!parsed) return std::unexpected(parsed.error().text());
-  if (!parsed->is_object()) return std::unexpected(std::string("expected a JSON object"));
-  json::Object& obj = parsed->as_object();
+json::Object CallMessage::service_args() const {
+  json::Value all = json::to_value(args());
+  std::vector<json::Member> rest;
+  for (const json::Member& m : all.as_object())
+    if (!is_routing_key(m.first)) rest.push_back(m);
+  return json::Object(std::move(rest));
+}
 
-  CallMessage msg;
-  json::Value* cmd = obj.find("cmd");
-  if (cmd == nullptr) return std::unexpected(std::string("missing field `cmd`"));
+std::expected<CallMessage, std::string> read_call_message(std::span<char> text) {
+  auto parsed = json::Document::read_in_place(text);
+  if (!parsed) return std::unexpected(parsed.error().text());
+  CallMessage msg{std::move(*parsed), {}, 0, 0, std::nullopt};
+  const json::Node obj = msg.message.root();
+  if (!obj.is_object()) return std::unexpected(std::string("expected a JSON object"));
+
+  std::string scratch;  // unused: the strings are decoded in place
+  auto cmd = obj.find("cmd");
+  if (!cmd) return std::unexpected(std::string("missing field `cmd`"));
   if (!cmd->is_string()) return std::unexpected(std::string("invalid type for field `cmd`: expected a string"));
-  msg.cmd = std::move(cmd->as_string());
+  msg.cmd = cmd->text(scratch);
   auto callback = read_id(obj, "callback");
   if (!callback) return std::unexpected(callback.error());
   auto error = read_id(obj, "error");
   if (!error) return std::unexpected(error.error());
   msg.callback = *callback;
   msg.error = *error;
-  if (json::Value* service = obj.find(kServiceKey)) {
+  if (auto service = obj.find(kServiceKey)) {
     if (!service->is_string())
       return std::unexpected("invalid type for field `" + std::string(kServiceKey) + "`: expected a string");
-    msg.service = std::move(service->as_string());
+    msg.service = service->text(scratch);
   }
 
+  // A routing key given twice is refused; the members in the order written.
   std::array<int, 3> seen{};
-  for (const std::string& key : top_level_keys(text)) {
+  const json::Document& doc = msg.message;
+  for (std::uint32_t k = 2, end = doc.tape()[1]; k < end; k = doc.next(doc.next(k))) {
+    const std::string_view key = json::Node(doc, k).text(scratch);
     std::size_t slot = key == "cmd" ? 0 : key == "callback" ? 1 : key == "error" ? 2 : 3;
-    if (slot < 3 && ++seen[slot] > 1) return std::unexpected("duplicate field `" + key + "`");
+    if (slot < 3 && ++seen[slot] > 1) return std::unexpected("duplicate field `" + std::string(key) + "`");
   }
-
-  std::vector<json::Member> rest;
-  for (const json::Member& m : obj) {
-    if (m.first == "cmd" || m.first == "callback" || m.first == "error" || m.first == kServiceKey) continue;
-    rest.emplace_back(m.first, m.second);
-  }
-  msg.args = json::Object(std::move(rest));
   return msg;
 }
 
@@ -109,7 +104,6 @@ std::string json_error_script(std::string_view why) {
 }
 
 std::string reply_script(std::uint64_t id, const json::Value& value) {
-  std::string name = "_" + std::to_string(id);
   std::string literal = json::to_compact(value);
   if ((value.is_object() || value.is_array()) && literal.size() > kParseThreshold) {
     std::string parsed = "JSON.parse(";
@@ -117,18 +111,19 @@ std::string reply_script(std::uint64_t id, const json::Value& value) {
     parsed += ")";
     literal = std::move(parsed);
   }
-  std::string warning = "[brenvale] callback id " + std::to_string(id) +
-                        " not found: the page was reloaded while an operation was still running";
   std::string s;
   s.reserve(literal.size() + 200);
-  s += "(function(){var f=window[\"";
-  s += name;
-  s += "\"];if(typeof f===\"function\"){f(";
+  open_reply_script(s, id);
   s += literal;
-  s += ");}else{console.warn(";
-  json::write_string(s, warning);
-  s += ");}})();";
+  close_reply_script(s, id);
   return s;
+}
+
+void write_reply_script(std::string& script, std::uint64_t id, const cmd::ReplyText& reply) {
+  script.clear();
+  open_reply_script(script, id);
+  reply.write_literal(script);
+  close_reply_script(script, id);
 }
 
 }  // namespace bren_vale::shell

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "common_tools/cmd/reply_text.hpp"
+#include "common_tools/json/document.hpp"
 #include "common_tools/json/value.hpp"
 
 namespace bren_vale::shell {
@@ -14,16 +17,25 @@ namespace bren_vale::shell {
 // Names the shell's own service that a call goes to ("dialog").
 inline constexpr std::string_view kServiceKey = "__service";
 
+// A call read in place: its texts are views into the message buffer, which
+// the caller keeps until the call is answered.
 struct CallMessage {
-  std::string cmd;
+  json::Document message;
+  std::string_view cmd;
   std::uint64_t callback = 0;
   std::uint64_t error = 0;
-  std::optional<std::string> service;
-  json::Object args;  // every other key, as sent
+  std::optional<std::string_view> service;
+
+  // The arguments of a command: the whole message object. Its routing keys
+  // stay in it, but no command reads a key of those names.
+  json::Node args() const { return message.root(); }
+  // Every key but the routing ones, as values, for the shell's services.
+  json::Object service_args() const;
 };
 
 // Fails with the reader's text when the message is not one call object.
-std::expected<CallMessage, std::string> read_call_message(std::string_view text);
+// Decodes the message's strings within the buffer.
+std::expected<CallMessage, std::string> read_call_message(std::span<char> text);
 
 // The console.error line of an unreadable message: "JSON error: " + why.
 std::string json_error_script(std::string_view why);
@@ -31,5 +43,9 @@ std::string json_error_script(std::string_view why);
 // Calls the page function "_<id>" with the value, or warns on the console
 // when the page no longer has it (it was reloaded meanwhile).
 std::string reply_script(std::uint64_t id, const json::Value& value);
+// The same for a command's reply, written into `script` (cleared first): the
+// reply text goes in as a string literal, its payload escaped once for both
+// levels.
+void write_reply_script(std::string& script, std::uint64_t id, const cmd::ReplyText& reply);
 
 }  // namespace bren_vale::shell

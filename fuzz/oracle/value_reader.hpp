@@ -1,0 +1,15 @@
+#pragma once
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "common_tools/json/document.hpp"
+#include "common_tools/json/value.hpp"
+
+namespace bren_vale::json::oracle {
+
+std::expected<Value, ParseError> parse(std::string_view text);
+void write_pretty(std::string& out, const Value& v);
+std::string to_pretty(const Value& v);
+
+}  // namespace bren_vale::json::oracle
