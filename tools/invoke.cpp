@@ -158,12 +158,41 @@ int batch(const cmd::StateRegistry& states) {
 
 }  // namespace
 
+constexpr char kUsage[] = "usage: brenvale-invoke NAME [ARGS] | brenvale-invoke --batch | brenvale-invoke --help\n";
+
+void print_help() {
+  std::string text = kUsage;
+  text +=
+      "\n"
+      "  NAME [ARGS]  one call; ARGS is the arguments object as JSON (default {})\n"
+      "  --batch      one {\"cmd\":NAME,\"args\":{...}} per line of standard input\n"
+      "  --help       this text\n"
+      "\n"
+      "Each call prints {\"resolve\":\"<reply text>\"} or {\"reject\":\"<why>\"}; a batch line that\n"
+      "is not such an object prints {\"invalid\":\"<why>\"}. Log lines go to standard error.\n"
+      "Exit codes: 0 every call answered, 1 start-up failed, 2 usage error.\n"
+      "\n"
+      "Commands and their argument keys:\n";
+  for (const cmd::CommandEntry& entry : cmd::command_table()) {
+    text += "  ";
+    text += entry.name;
+    for (std::string_view key : entry.keys) (text += ' ') += key;
+    text += '\n';
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
 int main(int argc, char** argv) {
   // Standard output carries only outcome lines.
   log::set_console(stderr);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: brenvale-invoke NAME [ARGS] | brenvale-invoke --batch\n");
+    std::fputs(kUsage, stderr);
     return 2;
+  }
+  // Help needs no home, database or log.
+  if (std::string_view(argv[1]) == "--help") {
+    print_help();
+    return 0;
   }
   auto states = tools::make_invoke_states();
   if (!states) {

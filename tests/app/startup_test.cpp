@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/startup.hpp"
+#include "common_tools/cmd/dispatcher.hpp"
 
 namespace fs = std::filesystem;
 using namespace bren_vale;
@@ -146,6 +147,23 @@ TEST_F(StartupTest, ProcessesStartingAndMovingAtOnceKeepTheOrderWhole) {
   for (auto m = std::sregex_iterator(r.out.begin(), r.out.end(), position); m != std::sregex_iterator(); ++m)
     positions.push_back(std::stoi((*m)[1]));
   EXPECT_EQ(positions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8})) << r.out;
+}
+
+TEST_F(StartupTest, HelpListsEveryCommandWithItsKeysAndNeedsNoHome) {
+  std::string cmd = "HOME='" + (root_ / "missing").string() + "' '" BRENVALE_INVOKE "' --help > '" +
+                    (root_ / "out").string() + "' 2>&1";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::string help = read_file(root_ / "out");
+  EXPECT_TRUE(help.starts_with("usage: brenvale-invoke ")) << help;
+  for (const cmd::CommandEntry& entry : cmd::command_table()) {
+    std::string line = "\n  " + std::string(entry.name);
+    for (std::string_view key : entry.keys) line += " " + std::string(key);
+    EXPECT_NE(help.find(line + "\n"), std::string::npos) << line;
+  }
+  EXPECT_NE(help.find("\n  set_menu_index sourceIndex dstMenuIndex\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(root_ / "missing"));
 }
 
 TEST(StartupReport, WithoutACauseItIsOneLine) {

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "common_tools/cmd/args.hpp"
 #include "common_tools/cmd/command_error.hpp"
@@ -26,6 +27,7 @@ using Outcome = std::expected<ReplyText, std::string>;
 struct CommandEntry {
   std::string_view name;
   std::function<Outcome(PageCall&)> run;
+  std::vector<std::string_view> keys;  // the argument keys in reading order
 };
 
 // The dispatcher's own texts, all in dispatcher.cpp.
@@ -106,6 +108,18 @@ decltype(auto) unwrap(std::optional<T>& v) {
     return std::move(*v);
 }
 
+template <class Spec>
+void add_key(std::vector<std::string_view>& keys, const Spec& spec) {
+  if constexpr (requires { spec.key; }) keys.push_back(spec.key);
+}
+
+template <class... Specs>
+std::vector<std::string_view> keys_of(const Specs&... specs) {
+  std::vector<std::string_view> keys;
+  (add_key(keys, specs), ...);
+  return keys;
+}
+
 }  // namespace detail
 
 // Builds a table entry: the body runs with the arguments read in the given order.
@@ -127,7 +141,7 @@ CommandEntry command(std::string_view name, Body body, Specs... specs) {
       // does still gets a failure reply.
       return stray_exception_reply();
     }
-  }};
+  }, detail::keys_of(specs...)};
 }
 
 }  // namespace bren_vale::cmd
