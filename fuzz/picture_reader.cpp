@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto decoded = picture::decode_picture(format, bytes);
   if (!decoded) return 0;
   const picture::Picture& p = *decoded;
-  auto expected = picture::checked_size(p.width, p.height, picture::bytes_per_pixel(p.layout));
+  auto expected = picture::checked_size(p.width, p.height, picture::bytes_per_pixel(p.layout), picture::kAllowance);
   if (!expected || *expected != p.pixels.size()) __builtin_trap();
   if (p.pixels.size() > (16u << 20)) return 0;
   picture::MemorySink png;

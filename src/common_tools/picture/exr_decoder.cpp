@@ -32,7 +32,7 @@ class MemoryStream final : public Imf::IStream {
 
 }  // namespace
 
-Result<Picture> decode_exr(Bytes data) {
+Result<Picture> decode_exr(Bytes data, std::uint64_t allowance) {
   try {
     MemoryStream stream(data);
     Imf::RgbaInputFile file(stream, 1);
@@ -42,10 +42,10 @@ Result<Picture> decode_exr(Bytes data) {
     if (w <= 0 || h <= 0) return format_error(Format::OpenExr, "empty data window");
     bool alpha = (file.channels() & Imf::WRITE_A) != 0;
     // The half-float frame buffer and the float picture both count.
-    if (!checked_size(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h), alpha ? 24 : 20))
+    if (!checked_size(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h), alpha ? 24 : 20, allowance))
       return std::unexpected(std::string(kInsufficientMemory));
     auto pic = allocate_picture(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
-                                alpha ? Layout::Rgba32F : Layout::Rgb32F);
+                                alpha ? Layout::Rgba32F : Layout::Rgb32F, allowance);
     if (!pic) return pic;
     Imf::Array2D<Imf::Rgba> pixels(h, w);
     // The library addresses the buffer by data-window coordinates; the base is

@@ -13,6 +13,7 @@ namespace {
 struct ReadContext {
   Bytes data;
   std::size_t offset = 0;
+  std::uint64_t allowance = kAllowance;
   Picture* out = nullptr;
   std::string* error = nullptr;
   char message[256] = {};
@@ -39,8 +40,8 @@ Layout layout_of(int channels, int depth) {
   return depth == 16 ? k16[channels - 1] : k8[channels - 1];
 }
 
-bool allocate_into(Picture& out, png_uint_32 width, png_uint_32 height, Layout layout) {
-  auto pic = allocate_picture(width, height, layout);
+bool allocate_into(Picture& out, png_uint_32 width, png_uint_32 height, Layout layout, std::uint64_t allowance) {
+  auto pic = allocate_picture(width, height, layout, allowance);
   if (!pic) return false;
   out = std::move(*pic);
   return true;
@@ -70,7 +71,7 @@ int read(ReadContext& ctx) {
   int ch = png_get_channels(png, info);
   int out_depth = png_get_bit_depth(png, info);
   if (ch < 1 || ch > 4 || (out_depth != 8 && out_depth != 16)) png_error(png, "unsupported pixel layout");
-  if (!allocate_into(*ctx.out, width, height, layout_of(ch, out_depth))) {
+  if (!allocate_into(*ctx.out, width, height, layout_of(ch, out_depth), ctx.allowance)) {
     png_destroy_read_struct(&png, &info, nullptr);
     return 2;
   }
@@ -85,10 +86,11 @@ int read(ReadContext& ctx) {
 
 }  // namespace
 
-Result<Picture> decode_png(Bytes data) {
+Result<Picture> decode_png(Bytes data, std::uint64_t allowance) {
   Picture picture;
   ReadContext ctx;
   ctx.data = data;
+  ctx.allowance = allowance;
   ctx.out = &picture;
   int r = read(ctx);
   if (r == 2) return std::unexpected(std::string(kInsufficientMemory));

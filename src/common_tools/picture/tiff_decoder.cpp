@@ -65,11 +65,11 @@ std::unexpected<std::string> tiff_error(const Source& src, std::string_view fall
 
 }  // namespace
 
-Result<Picture> decode_tiff(Bytes data) {
+Result<Picture> decode_tiff(Bytes data, std::uint64_t allowance) {
   Source src{data, 0, {}};
   TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
   if (opts == nullptr) return format_error(Format::Tiff, "out of memory");
-  TIFFOpenOptionsSetMaxSingleMemAlloc(opts, static_cast<tmsize_t>(kAllowance));
+  TIFFOpenOptionsSetMaxSingleMemAlloc(opts, static_cast<tmsize_t>(allowance));
   TIFFOpenOptionsSetErrorHandlerExtR(opts, on_error, &src);
   TIFFOpenOptionsSetWarningHandlerExtR(opts, on_warning, &src);
   std::unique_ptr<TIFF, Closer> tif(TIFFClientOpenExt("memory", "rm", &src, on_read, on_write, on_seek, on_close,
@@ -92,7 +92,7 @@ Result<Picture> decode_tiff(Bytes data) {
       !TIFFIsTiled(tif.get())) {
     static constexpr Layout k8[] = {Layout::L8, Layout::La8, Layout::Rgb8, Layout::Rgba8};
     static constexpr Layout k16[] = {Layout::L16, Layout::La16, Layout::Rgb16, Layout::Rgba16};
-    auto pic = allocate_picture(w, h, bps == 16 ? k16[spp - 1] : k8[spp - 1]);
+    auto pic = allocate_picture(w, h, bps == 16 ? k16[spp - 1] : k8[spp - 1], allowance);
     if (!pic) return pic;
     const std::size_t stride = static_cast<std::size_t>(w) * bytes_per_pixel(pic->layout);
     if (static_cast<std::size_t>(TIFFScanlineSize64(tif.get())) != stride) return tiff_error(src, "unexpected row size");
@@ -110,7 +110,7 @@ Result<Picture> decode_tiff(Bytes data) {
     return pic;
   }
 
-  auto pic = allocate_picture(w, h, Layout::Rgba8);
+  auto pic = allocate_picture(w, h, Layout::Rgba8, allowance);
   if (!pic) return pic;
   char message[1024] = {};
   if (!TIFFRGBAImageOK(tif.get(), message)) return format_error(Format::Tiff, message);
