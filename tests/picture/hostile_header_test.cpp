@@ -44,6 +44,8 @@ std::vector<Hostile> hostile_headers() {
                         {TIFFTAG_STRIPBYTECOUNTS, 9}},
                        kDeflated),
                kMemory});
+  v.push_back({"exr window 10^9 x 1", "exr", exr_window(999999999, 0), kMemory});
+  v.push_back({"exr window 10^5 x 10^5", "exr", exr_window(99999, 99999), kMemory});
   v.push_back({"exr string attribute of 2^31-1 bytes", "exr", exr_attribute_claiming(0x7fffffff),
                "Format error decoding OpenExr: unexpected end of file"});
   v.push_back({"bmp 2^24 x 2^24", "bmp", bmp_claiming(1 << 24, 1 << 24), kMemory});
