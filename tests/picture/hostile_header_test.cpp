@@ -44,6 +44,22 @@ std::vector<Hostile> hostile_headers() {
                         {TIFFTAG_STRIPBYTECOUNTS, 9}},
                        kDeflated),
                kMemory});
+  // A 1 x 1 picture whose one tile claims 65536 x 65536 samples.
+  v.push_back({"tiff tile 65536 x 65536", "tif",
+               tiff_of({{TIFFTAG_IMAGEWIDTH, 1}, {TIFFTAG_IMAGELENGTH, 1}, {TIFFTAG_BITSPERSAMPLE, 8},
+                        {TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE}, {TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK},
+                        {TIFFTAG_SAMPLESPERPIXEL, 1}, {TIFFTAG_TILEWIDTH, 65536}, {TIFFTAG_TILELENGTH, 65536},
+                        {TIFFTAG_TILEOFFSETS, 0}, {TIFFTAG_TILEBYTECOUNTS, 9}},
+                       kDeflated),
+               kMemory});
+  // An 8192 x 1 picture whose row claims 65535 samples of 16 bits per pixel.
+  v.push_back({"tiff 65535 samples per pixel", "tif",
+               tiff_of({{TIFFTAG_IMAGEWIDTH, 8192}, {TIFFTAG_IMAGELENGTH, 1}, {TIFFTAG_BITSPERSAMPLE, 16},
+                        {TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE}, {TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB},
+                        {TIFFTAG_STRIPOFFSETS, 0}, {TIFFTAG_SAMPLESPERPIXEL, 65535}, {TIFFTAG_ROWSPERSTRIP, 1},
+                        {TIFFTAG_STRIPBYTECOUNTS, 9}},
+                       kDeflated),
+               kMemory});
   v.push_back({"exr window 10^9 x 1", "exr", exr_window(999999999, 0), kMemory});
   v.push_back({"exr window 10^5 x 10^5", "exr", exr_window(99999, 99999), kMemory});
   v.push_back({"exr string attribute of 2^31-1 bytes", "exr", exr_attribute_claiming(0x7fffffff),

@@ -110,6 +110,13 @@ Result<Picture> decode_tiff(Bytes data, std::uint64_t allowance) {
     return pic;
   }
 
+  // The conversion decodes a whole strip or tile (one per plane, up to four)
+  // into a buffer of libtiff's own, whose size the header sets apart from the
+  // picture's: a tile may be far larger than the picture, a pixel may claim
+  // thousands of samples.
+  const std::uint64_t chunk = TIFFIsTiled(tif.get()) ? TIFFTileSize64(tif.get()) : TIFFStripSize64(tif.get());
+  if (!checked_size(chunk, planar == PLANARCONFIG_SEPARATE ? 4 : 1, 1, allowance))
+    return std::unexpected(std::string(kInsufficientMemory));
   auto pic = allocate_picture(w, h, Layout::Rgba8, allowance);
   if (!pic) return pic;
   char message[1024] = {};
