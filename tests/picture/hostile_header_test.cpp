@@ -75,6 +75,7 @@ std::vector<Hostile> hostile_headers() {
   v.push_back({"ppm ascii 2^32-1 x 2^32-1", "ppm", text_bytes("P3 4294967295 4294967295 255\n"), kMemory});
   v.push_back({"pam 2^32-1 x 2^32-1", "pam",
                text_bytes("P7\nWIDTH 4294967295\nHEIGHT 4294967295\nDEPTH 4\nMAXVAL 255\nENDHDR\n"), kMemory});
+  v.push_back({"qoi 2^32-1 x 2^32-1", "qoi", qoi_claiming(kMax32, kMax32), kMemory});
   v.push_back({"farbfeld 2^32-1 x 2^32-1", "ff", farbfeld_claiming(kMax32, kMax32), kMemory});
   v.push_back({"dds 2^32-1 x 2^32-1", "dds", dds_claiming(kMax32, kMax32, false), kMemory});
   v.push_back({"dds dxt1 2^32-1 x 2^32-1", "dds", dds_claiming(kMax32, kMax32, true), kMemory});
