@@ -71,6 +71,9 @@ std::vector<Hostile> hostile_headers() {
   v.push_back({"ppm 8-bit 2^24 x 2^24", "ppm", text_bytes("P6 16777216 16777216 255\n"), kMemory});
   v.push_back({"pgm 16-bit 65536 x 65536", "pgm", text_bytes("P5 65536 65536 65535\n"), kMemory});
   v.push_back({"pbm packed 2^32-1 x 2^32-1", "pbm", text_bytes("P4 4294967295 4294967295\n"), kMemory});
+  // Within the allowance, but without the raster the header promises.
+  v.push_back({"pbm packed 16384 x 16384", "pbm", text_bytes("P4 16384 16384\n"),
+               "Format error decoding Pnm: unexpected end of file"});
   v.push_back({"pbm ascii 2^32-1 x 2^32-1", "pbm", text_bytes("P1 4294967295 4294967295\n"), kMemory});
   v.push_back({"ppm ascii 2^32-1 x 2^32-1", "ppm", text_bytes("P3 4294967295 4294967295 255\n"), kMemory});
   v.push_back({"pam 2^32-1 x 2^32-1", "pam",

@@ -91,15 +91,19 @@ Result<Picture> decode_bitmap(Tokens& t, bool packed, std::uint64_t allowance) {
   if (!w || !h) return pnm_error("invalid header");
   auto size = checked_size(*w, *h, 1, allowance);
   if (!size) return std::unexpected(size.error());
-  // Each pixel takes at least one digit; a short file fails before the allocation.
-  if (!packed && t.rest().size() < *size) return pnm_error("unexpected end of file");
+  // Each pixel takes at least one digit, or each row its bytes; a short file
+  // fails before the allocation.
+  const std::size_t row_bytes = (static_cast<std::size_t>(*w) + 7) / 8;
+  if (packed) {
+    if (!t.end_header()) return pnm_error("invalid header");
+    if (row_bytes > 0 && t.rest().size() / row_bytes < *h) return pnm_error("unexpected end of file");
+  } else if (t.rest().size() < *size) {
+    return pnm_error("unexpected end of file");
+  }
   auto pic = allocate_picture(*w, *h, Layout::L8, allowance);
   if (!pic) return pic;
   if (packed) {
-    if (!t.end_header()) return pnm_error("invalid header");
     Bytes raster = t.rest();
-    const std::size_t row_bytes = (static_cast<std::size_t>(*w) + 7) / 8;
-    if (row_bytes > 0 && raster.size() / row_bytes < *h) return pnm_error("unexpected end of file");
     for (std::size_t y = 0; y < *h; ++y)
       for (std::size_t x = 0; x < *w; ++x) {
         bool black = (raster[y * row_bytes + x / 8] >> (7 - x % 8)) & 1;
