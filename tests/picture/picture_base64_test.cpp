@@ -143,6 +143,21 @@ void expect_same(const Picture& got, const Picture& want) {
   EXPECT_EQ(got.pixels, want.pixels);
 }
 
+// The fuzz targets rely on the allowance reaching every decoder.
+TEST(PictureAllowance, EveryDecoderHoldsToTheAllowanceItIsGiven) {
+  for (const Fixture& f : fixtures()) {
+    SCOPED_TRACE(f.name);
+    auto format = format_from_extension(std::string("a.") + f.extension);
+    ASSERT_TRUE(format);
+    const std::uint64_t size = f.expected.pixels.size();
+    auto fits = decode_picture(*format, f.bytes, size);
+    EXPECT_TRUE(fits) << fits.error();
+    auto over = decode_picture(*format, f.bytes, size - 1);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error(), "Insufficient memory");
+  }
+}
+
 class PictureCommands : public HomeFolder {};
 
 TEST_F(PictureCommands, EveryFormatComesBackAsTheSamePng) {

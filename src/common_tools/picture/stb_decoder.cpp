@@ -50,7 +50,8 @@ Result<Picture> decode_with_stb(Format format, Bytes data, std::uint64_t allowan
   static constexpr Layout k16[] = {Layout::L16, Layout::La16, Layout::Rgb16, Layout::Rgba16};
   const Layout layout = wide ? k16[comp - 1] : k8[comp - 1];
   // A Radiance picture is read as floats first and then brought to 8 bits.
-  if (hdr && !checked_size(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h), 3 * sizeof(float) + 3, allowance))
+  if (hdr &&
+      !checked_size(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h), 3 * sizeof(float) + 3, allowance))
     return std::unexpected(std::string(kInsufficientMemory));
   auto pic = allocate_picture(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), layout, allowance);
   if (!pic) return pic;

@@ -3,6 +3,7 @@
 // RGBA conversion.
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
@@ -69,7 +70,9 @@ Result<Picture> decode_tiff(Bytes data, std::uint64_t allowance) {
   Source src{data, 0, {}};
   TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
   if (opts == nullptr) return format_error(Format::Tiff, "out of memory");
-  TIFFOpenOptionsSetMaxSingleMemAlloc(opts, static_cast<tmsize_t>(allowance));
+  // A backstop for libtiff's own bookkeeping, which a smaller allowance must
+  // not refuse; the buffers that the header sizes are checked below.
+  TIFFOpenOptionsSetMaxSingleMemAlloc(opts, static_cast<tmsize_t>(std::max(allowance, kAllowance)));
   TIFFOpenOptionsSetErrorHandlerExtR(opts, on_error, &src);
   TIFFOpenOptionsSetWarningHandlerExtR(opts, on_warning, &src);
   std::unique_ptr<TIFF, Closer> tif(TIFFClientOpenExt("memory", "rm", &src, on_read, on_write, on_seek, on_close,
