@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <regex>
 
 #include "common_tools/picture/decode.hpp"
@@ -83,6 +85,13 @@ std::vector<Fixture> fixtures() {
   v.push_back({"png rgba", "png", png_of(rgba), rgba});
   v.push_back({"png 16-bit grey", "png", png_of(grey16), grey16});
   v.push_back({"png palette", "png", png_palette_2bit(), make_picture(3, 1, Layout::Rgb8, {255, 0, 0, 0, 255, 0, 0, 0, 255})});
+  // The layout comes from the header and the tRNS chunk before libpng expands anything.
+  v.push_back({"png palette with tRNS", "png", png_with_trns(PNG_COLOR_TYPE_PALETTE, 2),
+               make_picture(2, 1, Layout::Rgba8, {10, 20, 30, 0, 40, 50, 60, 255})});
+  v.push_back({"png 2-bit grey with tRNS", "png", png_with_trns(PNG_COLOR_TYPE_GRAY, 2),
+               make_picture(2, 1, Layout::La8, {0, 0, 255, 255})});
+  v.push_back({"png 16-bit rgb with tRNS", "png", png_with_trns(PNG_COLOR_TYPE_RGB, 16),
+               make_picture(2, 1, Layout::Rgba16, {0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255})});
   v.push_back({"gif", "gif", gif_with_transparency(),
                make_picture(3, 2, Layout::Rgba8, {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255,
                                                   0, 0, 0, 0, 70, 80, 90, 255, 40, 50, 60, 255})});
@@ -132,6 +141,21 @@ void expect_same(const Picture& got, const Picture& want) {
   EXPECT_EQ(got.height, want.height);
   EXPECT_EQ(layout_name(got.layout), layout_name(want.layout));
   EXPECT_EQ(got.pixels, want.pixels);
+}
+
+// The fuzz targets rely on the allowance reaching every decoder.
+TEST(PictureAllowance, EveryDecoderHoldsToTheAllowanceItIsGiven) {
+  for (const Fixture& f : fixtures()) {
+    SCOPED_TRACE(f.name);
+    auto format = format_from_extension(std::string("a.") + f.extension);
+    ASSERT_TRUE(format);
+    const std::uint64_t size = f.expected.pixels.size();
+    auto fits = decode_picture(*format, f.bytes, size);
+    EXPECT_TRUE(fits) << fits.error();
+    auto over = decode_picture(*format, f.bytes, size - 1);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error(), "Insufficient memory");
+  }
 }
 
 class PictureCommands : public HomeFolder {};

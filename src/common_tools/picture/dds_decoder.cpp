@@ -68,7 +68,7 @@ void alpha_block_dxt5(const std::uint8_t* b, std::uint8_t rgba[64]) {
 
 }  // namespace
 
-Result<Picture> decode_dds(Bytes d) {
+Result<Picture> decode_dds(Bytes d, std::uint64_t allowance) {
   auto size = le32(d, 4), h = le32(d, 12), w = le32(d, 16);
   auto pf_flags = le32(d, 80), fourcc = le32(d, 84), bit_count = le32(d, 88);
   auto rmask = le32(d, 92), gmask = le32(d, 96), bmask = le32(d, 100), amask = le32(d, 104);
@@ -84,10 +84,10 @@ Result<Picture> decode_dds(Bytes d) {
     else return dds_error("unsupported compression");
     const std::uint64_t bw = (std::uint64_t{*w} + 3) / 4, bh = (std::uint64_t{*h} + 3) / 4;
     const std::size_t block = kind == 1 ? 8 : 16;
-    auto out_size = checked_size(*w, *h, 4);
+    auto out_size = checked_size(*w, *h, 4, allowance);
     if (!out_size) return std::unexpected(out_size.error());
     if (bw != 0 && body.size() / block / bw < bh) return dds_error("unexpected end of file");
-    auto pic = allocate_picture(*w, *h, Layout::Rgba8);
+    auto pic = allocate_picture(*w, *h, Layout::Rgba8, allowance);
     if (!pic) return pic;
     std::uint8_t rgba[64];
     for (std::uint64_t by = 0; by < bh; ++by)
@@ -108,12 +108,12 @@ Result<Picture> decode_dds(Bytes d) {
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return dds_error("unsupported bit count");
   const bool alpha = (*pf_flags & kAlphaPixels) && *amask != 0;
   const Layout layout = alpha ? Layout::Rgba8 : Layout::Rgb8;
-  auto out_size = checked_size(*w, *h, bytes_per_pixel(layout));
+  auto out_size = checked_size(*w, *h, bytes_per_pixel(layout), allowance);
   if (!out_size) return std::unexpected(out_size.error());
   const std::size_t px = bits / 8;
   const std::uint64_t pixels = std::uint64_t{*w} * *h;
   if (body.size() / px < pixels) return dds_error("unexpected end of file");
-  auto pic = allocate_picture(*w, *h, layout);
+  auto pic = allocate_picture(*w, *h, layout, allowance);
   if (!pic) return pic;
   const std::size_t n = channels(layout);
   for (std::uint64_t i = 0; i < pixels; ++i) {

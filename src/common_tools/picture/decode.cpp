@@ -8,22 +8,22 @@ std::unexpected<std::string> format_error(Format format, std::string_view cause)
   return std::unexpected(std::move(text));
 }
 
-Result<Picture> decode_picture(Format format, Bytes data) {
+Result<Picture> decode_picture(Format format, Bytes data, std::uint64_t allowance) {
   switch (format) {
-    case Format::Png: return decode_png(data);
-    case Format::Jpeg: return decode_jpeg(data);
-    case Format::Gif: return decode_gif(data);
-    case Format::WebP: return decode_webp(data);
-    case Format::Tiff: return decode_tiff(data);
-    case Format::OpenExr: return decode_exr(data);
-    case Format::Qoi: return decode_qoi(data);
-    case Format::Farbfeld: return decode_farbfeld(data);
-    case Format::Ico: return decode_ico(data);
-    case Format::Dds: return decode_dds(data);
-    case Format::Pnm: return decode_pnm(data);
+    case Format::Png: return decode_png(data, allowance);
+    case Format::Jpeg: return decode_jpeg(data, allowance);
+    case Format::Gif: return decode_gif(data, allowance);
+    case Format::WebP: return decode_webp(data, allowance);
+    case Format::Tiff: return decode_tiff(data, allowance);
+    case Format::OpenExr: return decode_exr(data, allowance);
+    case Format::Qoi: return decode_qoi(data, allowance);
+    case Format::Farbfeld: return decode_farbfeld(data, allowance);
+    case Format::Ico: return decode_ico(data, allowance);
+    case Format::Dds: return decode_dds(data, allowance);
+    case Format::Pnm: return decode_pnm(data, allowance);
     case Format::Bmp:
     case Format::Tga:
-    case Format::Hdr: return decode_with_stb(format, data);
+    case Format::Hdr: return decode_with_stb(format, data, allowance);
     case Format::Avif: break;
   }
   return std::unexpected("The image format " + std::string(format_name(format)) + " is not supported");

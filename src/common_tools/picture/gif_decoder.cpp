@@ -35,7 +35,7 @@ std::unexpected<std::string> gif_error(int code) {
 
 }  // namespace
 
-Result<Picture> decode_gif(Bytes data) {
+Result<Picture> decode_gif(Bytes data, std::uint64_t allowance) {
   Source src{data, 0};
   int code = 0;
   std::unique_ptr<GifFileType, Closer> gif(DGifOpen(&src, on_read, &code));
@@ -62,7 +62,7 @@ Result<Picture> decode_gif(Bytes data) {
     if (d.Width <= 0 || d.Height <= 0) return format_error(Format::Gif, "empty frame");
     std::uint32_t width = gif->SWidth > 0 ? static_cast<std::uint32_t>(gif->SWidth) : static_cast<std::uint32_t>(d.Width);
     std::uint32_t height = gif->SHeight > 0 ? static_cast<std::uint32_t>(gif->SHeight) : static_cast<std::uint32_t>(d.Height);
-    auto pic = allocate_picture(width, height, Layout::Rgba8);
+    auto pic = allocate_picture(width, height, Layout::Rgba8, allowance);
     if (!pic) return std::unexpected(pic.error());
     std::vector<GifPixelType> line(static_cast<std::size_t>(d.Width));
     auto put_row = [&](int row) {

@@ -9,7 +9,7 @@ namespace {
 
 std::unexpected<std::string> ico_error(std::string_view cause) { return format_error(Format::Ico, cause); }
 
-Result<Picture> decode_dib(Bytes d) {
+Result<Picture> decode_dib(Bytes d, std::uint64_t allowance) {
   auto header = le32(d, 0);
   auto w32 = le32(d, 4), h32 = le32(d, 8);
   auto bpp = le16(d, 14);
@@ -22,7 +22,7 @@ Result<Picture> decode_dib(Bytes d) {
   const std::uint32_t bits = *bpp;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return ico_error("unsupported bit count");
   const auto width = static_cast<std::uint32_t>(w), height = static_cast<std::uint32_t>(h2 / 2);
-  auto size = checked_size(width, height, 4);
+  auto size = checked_size(width, height, 4, allowance);
   if (!size) return std::unexpected(size.error());
   std::size_t pos = *header;
   std::size_t colours = 0;
@@ -37,7 +37,7 @@ Result<Picture> decode_dib(Bytes d) {
   if (pos > d.size() || (d.size() - pos) / height < stride) return ico_error("unexpected end of file");
   const std::size_t mask = pos + stride * height;
   const bool has_mask = (d.size() - mask) / height >= mask_stride;
-  auto pic = allocate_picture(width, height, Layout::Rgba8);
+  auto pic = allocate_picture(width, height, Layout::Rgba8, allowance);
   if (!pic) return pic;
   bool any_alpha = false;
   for (std::size_t row = 0; row < height; ++row) {
@@ -78,7 +78,7 @@ Result<Picture> decode_dib(Bytes d) {
 
 }  // namespace
 
-Result<Picture> decode_ico(Bytes data) {
+Result<Picture> decode_ico(Bytes data, std::uint64_t allowance) {
   auto reserved = le16(data, 0), type = le16(data, 2), count = le16(data, 4);
   if (!reserved || *reserved != 0 || !type || (*type != 1 && *type != 2) || !count || *count == 0)
     return ico_error("invalid directory");
@@ -99,8 +99,8 @@ Result<Picture> decode_ico(Bytes data) {
     return ico_error("entry outside the file");
   Bytes entry = data.subspan(*offset, *size);
   static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (entry.size() >= 8 && std::equal(kPng, kPng + 8, entry.begin())) return decode_png(entry);
-  return decode_dib(entry);
+  if (entry.size() >= 8 && std::equal(kPng, kPng + 8, entry.begin())) return decode_png(entry, allowance);
+  return decode_dib(entry, allowance);
 }
 
 }  // namespace bren_vale::picture

@@ -26,15 +26,15 @@ void on_error(j_common_ptr cinfo) {
 
 void on_message(j_common_ptr, int) {}
 
-bool allocate_into(Picture& out, JDIMENSION w, JDIMENSION h, Layout layout) {
-  auto pic = allocate_picture(w, h, layout);
+bool allocate_into(Picture& out, JDIMENSION w, JDIMENSION h, Layout layout, std::uint64_t allowance) {
+  auto pic = allocate_picture(w, h, layout, allowance);
   if (!pic) return false;
   out = std::move(*pic);
   return true;
 }
 
 // 0 on success, 1 on a decoder error, 2 on the allowance. Plain data only.
-int read(Bytes data, Picture& out, ErrorManager& err, unsigned char* cmyk_row_storage[1]) {
+int read(Bytes data, std::uint64_t allowance, Picture& out, ErrorManager& err, unsigned char* cmyk_row_storage[1]) {
   jpeg_decompress_struct cinfo;
   cinfo.err = jpeg_std_error(&err.base);
   err.base.error_exit = on_error;
@@ -48,13 +48,13 @@ int read(Bytes data, Picture& out, ErrorManager& err, unsigned char* cmyk_row_st
   }
   jpeg_create_decompress(&cinfo);
   // The library's own buffers stay inside the allowance as well.
-  cinfo.mem->max_memory_to_use = static_cast<long>(kAllowance);
+  cinfo.mem->max_memory_to_use = static_cast<long>(allowance);
   jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
   jpeg_read_header(&cinfo, TRUE);
   bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
   cinfo.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
-  if (!allocate_into(out, cinfo.image_width, cinfo.image_height, grey ? Layout::L8 : Layout::Rgb8)) {
+  if (!allocate_into(out, cinfo.image_width, cinfo.image_height, grey ? Layout::L8 : Layout::Rgb8, allowance)) {
     jpeg_destroy_decompress(&cinfo);
     return 2;
   }
@@ -91,11 +91,11 @@ int read(Bytes data, Picture& out, ErrorManager& err, unsigned char* cmyk_row_st
 
 }  // namespace
 
-Result<Picture> decode_jpeg(Bytes data) {
+Result<Picture> decode_jpeg(Bytes data, std::uint64_t allowance) {
   Picture picture;
   ErrorManager err{};
   unsigned char* storage[1] = {nullptr};
-  int r = read(data, picture, err, storage);
+  int r = read(data, allowance, picture, err, storage);
   if (r == 2) return std::unexpected(std::string(kInsufficientMemory));
   if (r == 1) return format_error(Format::Jpeg, err.message);
   return picture;

@@ -28,15 +28,19 @@ struct Picture {
 template <class T>
 using Result = std::expected<T, std::string>;
 
-// The decoded picture may take at most this many bytes.
+// The decoded picture may take at most this many bytes, and so may each
+// buffer that a decoding library sizes from the header beside it. Decoders
+// take it as a parameter so that the fuzz targets can run with less.
 inline constexpr std::uint64_t kAllowance = 512ull * 1024 * 1024;
 inline constexpr std::string_view kInsufficientMemory = "Insufficient memory";
 
 // The byte count of a width × height × bytes-per-pixel buffer, or
-// "Insufficient memory" when it overflows or exceeds the allowance.
-Result<std::size_t> checked_size(std::uint64_t width, std::uint64_t height, std::uint64_t bytes_per_pixel);
+// "Insufficient memory" when it overflows or exceeds the allowance. Every
+// claim of a header goes through here before anything is allocated for it.
+Result<std::size_t> checked_size(std::uint64_t width, std::uint64_t height, std::uint64_t bytes_per_pixel,
+                                 std::uint64_t allowance);
 
 // A picture with its pixel buffer allocated (zeroed) after the allowance check.
-Result<Picture> allocate_picture(std::uint32_t width, std::uint32_t height, Layout layout);
+Result<Picture> allocate_picture(std::uint32_t width, std::uint32_t height, Layout layout, std::uint64_t allowance);
 
 }  // namespace bren_vale::picture

@@ -13,6 +13,7 @@ namespace {
 struct ReadContext {
   Bytes data;
   std::size_t offset = 0;
+  std::uint64_t allowance = kAllowance;
   Picture* out = nullptr;
   std::string* error = nullptr;
   char message[256] = {};
@@ -39,8 +40,19 @@ Layout layout_of(int channels, int depth) {
   return depth == 16 ? k16[channels - 1] : k8[channels - 1];
 }
 
-bool allocate_into(Picture& out, png_uint_32 width, png_uint_32 height, Layout layout) {
-  auto pic = allocate_picture(width, height, layout);
+// The layout that the expansions below give, known from the header alone.
+Layout expanded_layout(int colour, int depth, bool trns) {
+  int ch = colour == PNG_COLOR_TYPE_GRAY         ? 1
+           : colour == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+           : colour == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                                                 : 3;
+  // libpng drops a tRNS chunk from a picture with an alpha channel.
+  if (trns && (colour & PNG_COLOR_MASK_ALPHA) == 0) ++ch;
+  return layout_of(ch, depth == 16 ? 16 : 8);
+}
+
+bool allocate_into(Picture& out, png_uint_32 width, png_uint_32 height, Layout layout, std::uint64_t allowance) {
+  auto pic = allocate_picture(width, height, layout, allowance);
   if (!pic) return false;
   out = std::move(*pic);
   return true;
@@ -64,16 +76,20 @@ int read(ReadContext& ctx) {
   png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
   if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  if (trns) png_set_tRNS_to_alpha(png);
   int passes = png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  int ch = png_get_channels(png, info);
-  int out_depth = png_get_bit_depth(png, info);
-  if (ch < 1 || ch > 4 || (out_depth != 8 && out_depth != 16)) png_error(png, "unsupported pixel layout");
-  if (!allocate_into(*ctx.out, width, height, layout_of(ch, out_depth))) {
+  // png_read_update_info allocates libpng's row buffers, so the header's
+  // claim meets the allowance before it.
+  if (!allocate_into(*ctx.out, width, height, expanded_layout(colour, depth, trns), ctx.allowance)) {
     png_destroy_read_struct(&png, &info, nullptr);
     return 2;
   }
+  png_read_update_info(png, info);
+  int ch = png_get_channels(png, info);
+  int out_depth = png_get_bit_depth(png, info);
+  if (ch < 1 || ch > 4 || (out_depth != 8 && out_depth != 16) || layout_of(ch, out_depth) != ctx.out->layout)
+    png_error(png, "unsupported pixel layout");
   const std::size_t stride = static_cast<std::size_t>(width) * bytes_per_pixel(ctx.out->layout);
   if (png_get_rowbytes(png, info) != stride) png_error(png, "unexpected row size");
   for (int pass = 0; pass < passes; ++pass)
@@ -85,10 +101,11 @@ int read(ReadContext& ctx) {
 
 }  // namespace
 
-Result<Picture> decode_png(Bytes data) {
+Result<Picture> decode_png(Bytes data, std::uint64_t allowance) {
   Picture picture;
   ReadContext ctx;
   ctx.data = data;
+  ctx.allowance = allowance;
   ctx.out = &picture;
   int r = read(ctx);
   if (r == 2) return std::unexpected(std::string(kInsufficientMemory));

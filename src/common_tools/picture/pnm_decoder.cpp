@@ -86,20 +86,24 @@ void put(Picture& p, std::size_t k, std::uint32_t v, std::uint32_t maxval) {
   }
 }
 
-Result<Picture> decode_bitmap(Tokens& t, bool packed) {
+Result<Picture> decode_bitmap(Tokens& t, bool packed, std::uint64_t allowance) {
   auto w = t.number(), h = t.number();
   if (!w || !h) return pnm_error("invalid header");
-  auto size = checked_size(*w, *h, 1);
+  auto size = checked_size(*w, *h, 1, allowance);
   if (!size) return std::unexpected(size.error());
-  // Each pixel takes at least one digit; a short file fails before the allocation.
-  if (!packed && t.rest().size() < *size) return pnm_error("unexpected end of file");
-  auto pic = allocate_picture(*w, *h, Layout::L8);
-  if (!pic) return pic;
+  // Each pixel takes at least one digit, or each row its bytes; a short file
+  // fails before the allocation.
+  const std::size_t row_bytes = (static_cast<std::size_t>(*w) + 7) / 8;
   if (packed) {
     if (!t.end_header()) return pnm_error("invalid header");
+    if (row_bytes > 0 && t.rest().size() / row_bytes < *h) return pnm_error("unexpected end of file");
+  } else if (t.rest().size() < *size) {
+    return pnm_error("unexpected end of file");
+  }
+  auto pic = allocate_picture(*w, *h, Layout::L8, allowance);
+  if (!pic) return pic;
+  if (packed) {
     Bytes raster = t.rest();
-    const std::size_t row_bytes = (static_cast<std::size_t>(*w) + 7) / 8;
-    if (row_bytes > 0 && raster.size() / row_bytes < *h) return pnm_error("unexpected end of file");
     for (std::size_t y = 0; y < *h; ++y)
       for (std::size_t x = 0; x < *w; ++x) {
         bool black = (raster[y * row_bytes + x / 8] >> (7 - x % 8)) & 1;
@@ -115,17 +119,17 @@ Result<Picture> decode_bitmap(Tokens& t, bool packed) {
   return pic;
 }
 
-Result<Picture> decode_ascii(Tokens& t, std::uint32_t depth) {
+Result<Picture> decode_ascii(Tokens& t, std::uint32_t depth, std::uint64_t allowance) {
   auto w = t.number(), h = t.number(), maxval = t.number();
   if (!w || !h || !maxval) return pnm_error("invalid header");
   if (*maxval == 0 || *maxval > 65535) return pnm_error("invalid maximum sample value");
   const Layout layout = layout_for(depth, *maxval);
-  auto size = checked_size(*w, *h, bytes_per_pixel(layout));
+  auto size = checked_size(*w, *h, bytes_per_pixel(layout), allowance);
   if (!size) return std::unexpected(size.error());
   const std::size_t samples = *size / bytes_per_sample(layout);
   // Samples are digits separated by blanks.
   if (samples > 0 && t.rest().size() / 2 < samples - 1) return pnm_error("unexpected end of file");
-  auto pic = allocate_picture(*w, *h, layout);
+  auto pic = allocate_picture(*w, *h, layout, allowance);
   if (!pic) return pic;
   for (std::size_t k = 0; k < samples; ++k) {
     auto v = t.number();
@@ -135,7 +139,7 @@ Result<Picture> decode_ascii(Tokens& t, std::uint32_t depth) {
   return pic;
 }
 
-Result<Picture> decode_pam(Tokens& t) {
+Result<Picture> decode_pam(Tokens& t, std::uint64_t allowance) {
   std::optional<std::uint32_t> w, h, depth, maxval;
   for (;;) {
     std::string_view key = t.word();
@@ -154,13 +158,13 @@ Result<Picture> decode_pam(Tokens& t) {
   if (*maxval == 0 || *maxval > 65535) return pnm_error("invalid maximum sample value");
   if (!t.end_header()) return pnm_error("invalid header");
   const Layout layout = layout_for(*depth, *maxval);
-  auto bytes = checked_size(*w, *h, bytes_per_pixel(layout));
+  auto bytes = checked_size(*w, *h, bytes_per_pixel(layout), allowance);
   if (!bytes) return std::unexpected(bytes.error());
   Bytes raster = t.rest();
   const std::size_t size = *maxval > 255 ? 2 : 1;
   const std::size_t samples = *bytes / size;
   if (raster.size() / size < samples) return pnm_error("unexpected end of file");
-  auto pic = allocate_picture(*w, *h, layout);
+  auto pic = allocate_picture(*w, *h, layout, allowance);
   if (!pic) return pic;
   for (std::size_t k = 0; k < samples; ++k) {
     std::uint32_t v = size == 2 ? (raster[2 * k] << 8 | raster[2 * k + 1]) : raster[k];
@@ -173,18 +177,18 @@ Result<Picture> decode_pam(Tokens& t) {
 // Rasters with a maximum of 255 go to stb_image; the others are read here,
 // since the packaged stb_image neither scales samples below 255 nor returns
 // 16-bit samples in the right byte order.
-Result<Picture> decode_binary(Tokens& t, Bytes data, std::uint32_t depth) {
+Result<Picture> decode_binary(Tokens& t, Bytes data, std::uint32_t depth, std::uint64_t allowance) {
   auto w = t.number(), h = t.number(), maxval = t.number();
   if (!w || !h || !maxval) return pnm_error("invalid header");
   if (*maxval == 0 || *maxval > 65535) return pnm_error("invalid maximum sample value");
-  if (*maxval == 255) return decode_with_stb(Format::Pnm, data);
+  if (*maxval == 255) return decode_with_stb(Format::Pnm, data, allowance);
   if (!t.end_header()) return pnm_error("invalid header");
   const Layout layout = layout_for(depth, *maxval);
-  auto bytes = checked_size(*w, *h, bytes_per_pixel(layout));
+  auto bytes = checked_size(*w, *h, bytes_per_pixel(layout), allowance);
   if (!bytes) return std::unexpected(bytes.error());
   Bytes raster = t.rest();
   if (raster.size() < *bytes) return pnm_error("unexpected end of file");
-  auto pic = allocate_picture(*w, *h, layout);
+  auto pic = allocate_picture(*w, *h, layout, allowance);
   if (!pic) return pic;
   const std::size_t size = bytes_per_sample(layout);
   for (std::size_t k = 0; k < *bytes / size; ++k) {
@@ -197,17 +201,17 @@ Result<Picture> decode_binary(Tokens& t, Bytes data, std::uint32_t depth) {
 
 }  // namespace
 
-Result<Picture> decode_pnm(Bytes data) {
+Result<Picture> decode_pnm(Bytes data, std::uint64_t allowance) {
   if (data.size() < 2 || data[0] != 'P') return pnm_error("invalid magic number");
   Tokens t(data);
   switch (data[1]) {
-    case '1': return decode_bitmap(t, false);
-    case '4': return decode_bitmap(t, true);
-    case '2': return decode_ascii(t, 1);
-    case '3': return decode_ascii(t, 3);
+    case '1': return decode_bitmap(t, false, allowance);
+    case '4': return decode_bitmap(t, true, allowance);
+    case '2': return decode_ascii(t, 1, allowance);
+    case '3': return decode_ascii(t, 3, allowance);
     case '5':
-    case '6': return decode_binary(t, data, data[1] == '5' ? 1 : 3);
-    case '7': return decode_pam(t);
+    case '6': return decode_binary(t, data, data[1] == '5' ? 1 : 3, allowance);
+    case '7': return decode_pam(t, allowance);
     default: return pnm_error("invalid magic number");
   }
 }

@@ -36,7 +36,7 @@ std::unexpected<std::string> stb_error(Format format) {
 
 }  // namespace
 
-Result<Picture> decode_with_stb(Format format, Bytes data) {
+Result<Picture> decode_with_stb(Format format, Bytes data, std::uint64_t allowance) {
   if (data.size() > INT_MAX) return std::unexpected(std::string(kInsufficientMemory));
   const auto* bytes = data.data();
   const int len = static_cast<int>(data.size());
@@ -50,9 +50,10 @@ Result<Picture> decode_with_stb(Format format, Bytes data) {
   static constexpr Layout k16[] = {Layout::L16, Layout::La16, Layout::Rgb16, Layout::Rgba16};
   const Layout layout = wide ? k16[comp - 1] : k8[comp - 1];
   // A Radiance picture is read as floats first and then brought to 8 bits.
-  if (hdr && !checked_size(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h), 3 * sizeof(float) + 3))
+  if (hdr &&
+      !checked_size(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h), 3 * sizeof(float) + 3, allowance))
     return std::unexpected(std::string(kInsufficientMemory));
-  auto pic = allocate_picture(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), layout);
+  auto pic = allocate_picture(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), layout, allowance);
   if (!pic) return pic;
   int rw = 0, rh = 0, rc = 0;
   if (wide) {

@@ -3,6 +3,7 @@
 // RGBA conversion.
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
@@ -65,11 +66,13 @@ std::unexpected<std::string> tiff_error(const Source& src, std::string_view fall
 
 }  // namespace
 
-Result<Picture> decode_tiff(Bytes data) {
+Result<Picture> decode_tiff(Bytes data, std::uint64_t allowance) {
   Source src{data, 0, {}};
   TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
   if (opts == nullptr) return format_error(Format::Tiff, "out of memory");
-  TIFFOpenOptionsSetMaxSingleMemAlloc(opts, static_cast<tmsize_t>(kAllowance));
+  // A backstop for libtiff's own bookkeeping, which a smaller allowance must
+  // not refuse; the buffers that the header sizes are checked below.
+  TIFFOpenOptionsSetMaxSingleMemAlloc(opts, static_cast<tmsize_t>(std::max(allowance, kAllowance)));
   TIFFOpenOptionsSetErrorHandlerExtR(opts, on_error, &src);
   TIFFOpenOptionsSetWarningHandlerExtR(opts, on_warning, &src);
   std::unique_ptr<TIFF, Closer> tif(TIFFClientOpenExt("memory", "rm", &src, on_read, on_write, on_seek, on_close,
@@ -92,7 +95,7 @@ Result<Picture> decode_tiff(Bytes data) {
       !TIFFIsTiled(tif.get())) {
     static constexpr Layout k8[] = {Layout::L8, Layout::La8, Layout::Rgb8, Layout::Rgba8};
     static constexpr Layout k16[] = {Layout::L16, Layout::La16, Layout::Rgb16, Layout::Rgba16};
-    auto pic = allocate_picture(w, h, bps == 16 ? k16[spp - 1] : k8[spp - 1]);
+    auto pic = allocate_picture(w, h, bps == 16 ? k16[spp - 1] : k8[spp - 1], allowance);
     if (!pic) return pic;
     const std::size_t stride = static_cast<std::size_t>(w) * bytes_per_pixel(pic->layout);
     if (static_cast<std::size_t>(TIFFScanlineSize64(tif.get())) != stride) return tiff_error(src, "unexpected row size");
@@ -110,7 +113,14 @@ Result<Picture> decode_tiff(Bytes data) {
     return pic;
   }
 
-  auto pic = allocate_picture(w, h, Layout::Rgba8);
+  // The conversion decodes a whole strip or tile (one per plane, up to four)
+  // into a buffer of libtiff's own, whose size the header sets apart from the
+  // picture's: a tile may be far larger than the picture, a pixel may claim
+  // thousands of samples.
+  const std::uint64_t chunk = TIFFIsTiled(tif.get()) ? TIFFTileSize64(tif.get()) : TIFFStripSize64(tif.get());
+  if (!checked_size(chunk, planar == PLANARCONFIG_SEPARATE ? 4 : 1, 1, allowance))
+    return std::unexpected(std::string(kInsufficientMemory));
+  auto pic = allocate_picture(w, h, Layout::Rgba8, allowance);
   if (!pic) return pic;
   char message[1024] = {};
   if (!TIFFRGBAImageOK(tif.get(), message)) return format_error(Format::Tiff, message);

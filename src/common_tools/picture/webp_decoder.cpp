@@ -23,8 +23,8 @@ std::string_view status_text(VP8StatusCode code) {
   }
 }
 
-Result<Picture> first_frame(Bytes data, std::uint32_t width, std::uint32_t height) {
-  auto pic = allocate_picture(width, height, Layout::Rgba8);
+Result<Picture> first_frame(Bytes data, std::uint32_t width, std::uint32_t height, std::uint64_t allowance) {
+  auto pic = allocate_picture(width, height, Layout::Rgba8, allowance);
   if (!pic) return pic;
   WebPAnimDecoderOptions options;
   if (!WebPAnimDecoderOptionsInit(&options)) return format_error(Format::WebP, "invalid parameter");
@@ -46,14 +46,14 @@ Result<Picture> first_frame(Bytes data, std::uint32_t width, std::uint32_t heigh
 
 }  // namespace
 
-Result<Picture> decode_webp(Bytes data) {
+Result<Picture> decode_webp(Bytes data, std::uint64_t allowance) {
   WebPBitstreamFeatures f;
   VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &f);
   if (status != VP8_STATUS_OK) return format_error(Format::WebP, status_text(status));
   if (f.width <= 0 || f.height <= 0) return format_error(Format::WebP, "invalid size");
   auto w = static_cast<std::uint32_t>(f.width), h = static_cast<std::uint32_t>(f.height);
-  if (f.has_animation) return first_frame(data, w, h);
-  auto pic = allocate_picture(w, h, f.has_alpha ? Layout::Rgba8 : Layout::Rgb8);
+  if (f.has_animation) return first_frame(data, w, h, allowance);
+  auto pic = allocate_picture(w, h, f.has_alpha ? Layout::Rgba8 : Layout::Rgb8, allowance);
   if (!pic) return pic;
   const std::size_t stride = static_cast<std::size_t>(w) * bytes_per_pixel(pic->layout);
   std::uint8_t* done = f.has_alpha
