@@ -82,6 +82,17 @@ std::vector<Hostile> hostile_inputs() {
       {"png header of 60000 x 60000 by path", "base64_encode_of_image",
        [](const fs::path& home) { return object({{"sourceString", text(png_bomb_path(home, 60000, 60000))}}); },
        insufficient},
+      {"png header of 2147483647 x 1 by path", "base64_encode_of_image",
+       [](const fs::path& home) { return object({{"sourceString", text(png_bomb_path(home, 2147483647, 1))}}); },
+       insufficient},
+      {"png header of 2147483647 x 2147483647 by path", "base64_encode_of_image",
+       [](const fs::path& home) {
+         return object({{"sourceString", text(png_bomb_path(home, 2147483647, 2147483647))}});
+       },
+       insufficient},
+      {"png header of 2147483647 x 1 as base64 to save", "base64_save_image",
+       [](const fs::path&) { return object({{"sourceString", text(base64_of(png_header_only(2147483647, 1)))}}); },
+       insufficient},
       {"digest of a pipe without a writer", "digest_all",
        [](const fs::path& home) {
          fs::path fifo = home / "fifo";
