@@ -26,10 +26,8 @@ std::string invalid_byte(unsigned char b, std::size_t offset) {
 
 }  // namespace
 
-std::string base64_encode(std::string_view bytes) {
-  std::string out((bytes.size() + 2) / 3 * 4, '\0');
+char* base64_encode_to(std::string_view bytes, char* o) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-  char* o = out.data();
   std::size_t i = 0, n = bytes.size();
   for (; i + 3 <= n; i += 3) {
     const std::uint32_t v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
@@ -51,6 +49,18 @@ std::string base64_encode(std::string_view bytes) {
     *o++ = kAlphabet[(v >> 6) & 63];
     *o++ = '=';
   }
+  return o;
+}
+
+std::string base64_encode(std::string_view bytes) {
+  std::string out;
+  // Written once, without zero-filling the buffer first. libstdc++ 12 may pass
+  // the grown capacity rather than the size asked for, so the size is our own.
+  const std::size_t size = base64_encoded_size(bytes.size());
+  out.resize_and_overwrite(size, [&](char* p, std::size_t) {
+    base64_encode_to(bytes, p);
+    return size;
+  });
   return out;
 }
 
