@@ -34,11 +34,13 @@ const std::string& payload() {
 }
 
 void BM_Sm3Command(benchmark::State& state) {
+  payload();  // built before the clock starts
   for (auto _ : state) benchmark::DoNotOptimize(sm3_encrypt(payload()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
 
 void BM_Sm4EncryptCommand(benchmark::State& state) {
+  payload();
   for (auto _ : state) {
     state.PauseTiming();
     Sm4EncryptRequest r;
@@ -77,7 +79,8 @@ void BM_Sm4StandardMillionFold(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Sm3Command)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sm4EncryptCommand)->Arg(0)->Arg(1)->ArgNames({"mode"})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sm4CipherStep)->Arg(0)->Arg(1)->ArgNames({"mode"})->Unit(benchmark::kMillisecond);
+// A run of 64 MiB takes a large part of a second: several are averaged, not one.
+BENCHMARK(BM_Sm3Command)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_Sm4EncryptCommand)->Arg(0)->Arg(1)->ArgNames({"mode"})->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_Sm4CipherStep)->Arg(0)->Arg(1)->ArgNames({"mode"})->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_Sm4StandardMillionFold)->Unit(benchmark::kMillisecond)->Iterations(1);
