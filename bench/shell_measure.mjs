@@ -24,6 +24,24 @@ function processes() {
   return out;
 }
 
+// The program this run launched: WebKitWebDriver, which tests/e2e/run started
+// beside this script, starts it as its child. Another run on the same machine
+// may start the same binary at any time, so the newest such process is not
+// necessarily ours.
+const binary = realpathSync(process.env.BRENVALE_BINARY);
+const before = new Set(processes().filter((p) => p.exe === binary).map((p) => p.pid));
+function launched(all) {
+  const byPid = new Map(all.map((p) => [p.pid, p]));
+  const underThisRun = (p) => {
+    for (let q = p; q; q = byPid.get(q.ppid)) if (q.pid === process.ppid) return true;
+    return false;
+  };
+  // The earliest, should the program have started copies of itself.
+  const ours = all.filter((p) => p.exe === binary && !before.has(p.pid) && underThisRun(p));
+  if (ours.length === 0) throw new Error(`found no ${binary} launched by this run`);
+  return ours.sort((a, b) => a.start - b.start || a.pid - b.pid)[0];
+}
+
 const t0 = Date.now();
 const s = await Session.start();
 await s.waitFor(`return performance.getEntriesByName("first-contentful-paint").length > 0`, 20000);
@@ -51,8 +69,7 @@ times.sort((a, b) => a - b);
 
 await new Promise((r) => setTimeout(r, 1000));
 const all = processes();
-const binary = realpathSync(process.env.BRENVALE_BINARY);
-const main = all.filter((p) => p.exe === binary).sort((a, b) => b.pid - a.pid)[0];
+const main = launched(all);
 const family = [main, ...all.filter((p) => p.ppid === main.pid)];
 const rssMiB = family.reduce((n, p) => n + p.rss, 0) / 1024;
 

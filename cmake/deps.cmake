@@ -2,7 +2,7 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(CORE_DEPS REQUIRED IMPORTED_TARGET
-  sqlite3 libcrypto spdlog fmt yaml-0.1 qrcodegencpp libpng libjpeg libwebp libwebpdemux libtiff-4 OpenEXR libbrotlidec libbrotlienc)
+  sqlite3 libcrypto spdlog fmt yaml-0.1 qrcodegencpp libpng zlib libjpeg libwebp libwebpdemux libtiff-4 OpenEXR libbrotlidec libbrotlienc)
 find_library(GIF_LIBRARY gif REQUIRED)
 
 add_library(brenvale_deps INTERFACE)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "common_tools/codec/base64.hpp"
 #include "common_tools/codec/hex.hpp"
 #include "common_tools/crypto_algorithm/sm3_sm4_commands.hpp"
 
@@ -28,6 +31,24 @@ Sm4EncryptRequest request(std::string source, DataFormat in, DataFormat out, Sm4
 }
 
 std::string error_of(const cmd::CommandResult<std::string>& r) { return r ? "ok:" + *r : r.error().text; }
+
+// OpenSSL's one-shot SM4 with its own PKCS#7 padding, as an outside reference.
+std::string openssl_sm4(Sm4Mode mode, const std::string& plain) {
+  const std::string key = *codec::hex_decode(kKey), iv = *codec::hex_decode(kIv);
+  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+  EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, mode == Sm4Mode::Cbc ? "SM4-CBC" : "SM4-ECB", nullptr);
+  std::string out(plain.size() + 16, '\0');
+  int n = 0, m = 0;
+  const bool ok = EVP_EncryptInit_ex(ctx.get(), cipher, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                                     reinterpret_cast<const unsigned char*>(iv.data())) == 1 &&
+                  EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &n,
+                                    reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size())) == 1 &&
+                  EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + n, &m) == 1;
+  EVP_CIPHER_free(cipher);
+  if (!ok) return "openssl failed";
+  out.resize(static_cast<std::size_t>(n + m));
+  return out;
+}
 
 }  // namespace
 
@@ -60,6 +81,28 @@ TEST(Sm4, PaddingLengthsAndModes) {
   // CBC agrees with OpenSSL's own sm4-cbc: the first block of the standard vector under iv 0..f.
   auto first = sm4_encrypt(request(kKey, DataFormat::Hex, DataFormat::Hex, Sm4Mode::Cbc));
   EXPECT_EQ(first->substr(0, 32), "a9a268883a336315bac0c9c9ff350ab1");
+}
+
+// Lengths around the block and around the pieces in which the ciphertext is
+// turned into text, in both modes and both text forms, against OpenSSL.
+TEST(Sm4, AgreesWithOpenSslAtEveryLengthAndForm) {
+  constexpr std::size_t kPiece = 48 << 10;
+  const std::size_t lengths[] = {0, 1, 2, 3, 15, 16, 17, 31, 32, 33, 47, 48, 49, 1000,
+                                 kPiece - 17, kPiece - 16, kPiece - 15, kPiece - 1, kPiece, kPiece + 1, kPiece + 16,
+                                 2 * kPiece + 5, 3 * kPiece - 16};
+  for (auto mode : {Sm4Mode::Cbc, Sm4Mode::Ecb})
+    for (std::size_t length : lengths) {
+      std::string plain(length, '\0');
+      for (std::size_t i = 0; i < length; ++i) plain[i] = static_cast<char>('a' + (i * 7 + i / 61) % 26);
+      const std::string want = openssl_sm4(mode, plain);
+      const std::string hex = *sm4_encrypt(request(plain, DataFormat::Text, DataFormat::Hex, mode));
+      const std::string b64 = *sm4_encrypt(request(plain, DataFormat::Text, DataFormat::Base64, mode));
+      // Compared whole but reported by length only: the texts run to 200 KB.
+      ASSERT_TRUE(hex == codec::hex_encode(want)) << "hex, length " << length;
+      ASSERT_TRUE(b64 == codec::base64_encode(want)) << "base64, length " << length;
+      ASSERT_TRUE(error_of(sm4_decrypt(request(b64, DataFormat::Base64, DataFormat::Text, mode))) == "ok:" + plain)
+          << "round trip, length " << length;
+    }
 }
 
 TEST(Sm4, RoundTrips) {

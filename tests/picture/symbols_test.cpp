@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdio>
 #include <sstream>
@@ -169,6 +170,38 @@ TEST(Code39, ModuleSequence) {
     auto m = encode_code39(c.text);
     ASSERT_FALSE(m) << c.text;
     EXPECT_EQ(m.error().text, c.error);
+  }
+}
+
+// One row repeated, with the compressed zero row copied rather than
+// recompressed: it must decode to the same pixels as libpng's own rows, for
+// rows shorter and longer than deflate's 32 KiB window and for one and two rows.
+TEST(RepeatedRowPng, DecodesToTheSameRowsAsLibpngWrites) {
+  struct Case {
+    std::uint32_t width, height;
+    int colour, depth;
+    Layout layout;
+  } cases[] = {
+      {1, 1, PNG_COLOR_TYPE_GRAY, 8, Layout::L8},          {3, 2, PNG_COLOR_TYPE_RGB, 8, Layout::Rgb8},
+      {5, 3, PNG_COLOR_TYPE_GRAY_ALPHA, 16, Layout::La16}, {380, 1024, PNG_COLOR_TYPE_RGB_ALPHA, 8, Layout::Rgba8},
+      {9000, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, Layout::Rgba8},
+  };
+  for (const auto& c : cases) {
+    const std::size_t stride = std::size_t{c.width} * bytes_per_pixel(c.layout);
+    std::vector<std::uint8_t> row(stride);
+    for (std::size_t i = 0; i < stride; ++i) row[i] = static_cast<std::uint8_t>(i / 40 % 3 == 0 ? 255 : i * 31 % 7);
+    const PngHeader header{c.width, c.height, c.colour, c.depth};
+    MemorySink repeated, libpng;
+    ASSERT_TRUE(write_png_repeated_row(header, row.data(), repeated)) << c.width;
+    ASSERT_TRUE(write_png_rows(header, [&](std::uint32_t) { return row.data(); }, libpng)) << c.width;
+    auto ours = decode_png(repeated.bytes);
+    auto theirs = decode_png(libpng.bytes);
+    ASSERT_TRUE(ours) << c.width << ": " << ours.error();
+    ASSERT_TRUE(theirs) << c.width << ": " << theirs.error();
+    EXPECT_EQ(ours->width, c.width);
+    EXPECT_EQ(ours->height, c.height);
+    EXPECT_EQ(ours->layout, c.layout);
+    EXPECT_TRUE(ours->pixels == theirs->pixels) << c.width << " x " << c.height;
   }
 }
 

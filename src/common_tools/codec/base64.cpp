@@ -26,15 +26,7 @@ std::string invalid_byte(unsigned char b, std::size_t offset) {
 
 }  // namespace
 
-std::size_t base64_encoded_size(std::size_t byte_count) { return (byte_count + 2) / 3 * 4; }
-
-std::string base64_encode(std::string_view bytes) {
-  std::string out(base64_encoded_size(bytes.size()), '\0');
-  base64_encode_to(bytes, out.data());
-  return out;
-}
-
-void base64_encode_to(std::string_view bytes, char* o) {
+char* base64_encode_to(std::string_view bytes, char* o) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t i = 0, n = bytes.size();
   for (; i + 3 <= n; i += 3) {
@@ -57,6 +49,19 @@ void base64_encode_to(std::string_view bytes, char* o) {
     *o++ = kAlphabet[(v >> 6) & 63];
     *o++ = '=';
   }
+  return o;
+}
+
+std::string base64_encode(std::string_view bytes) {
+  std::string out;
+  // Written once, without zero-filling the buffer first. libstdc++ 12 may pass
+  // the grown capacity rather than the size asked for, so the size is our own.
+  const std::size_t size = base64_encoded_size(bytes.size());
+  out.resize_and_overwrite(size, [&](char* p, std::size_t) {
+    base64_encode_to(bytes, p);
+    return size;
+  });
+  return out;
 }
 
 std::expected<std::string, std::string> base64_decode(std::string_view text) {

@@ -9,9 +9,11 @@
 namespace bren_vale::codec {
 
 std::string base64_encode(std::string_view bytes);
-// The same into a buffer of base64_encoded_size(bytes.size()) bytes.
-std::size_t base64_encoded_size(std::size_t byte_count);
-void base64_encode_to(std::string_view bytes, char* out);
+constexpr std::size_t base64_encoded_size(std::size_t size) { return (size + 2) / 3 * 4; }
+// The same written to out (room for base64_encoded_size); returns the end.
+// Pieces of one long text can be written one after the other when every piece
+// but the last is a multiple of 3 bytes long.
+char* base64_encode_to(std::string_view bytes, char* out);
 // The decoded bytes, or one of: "Invalid byte {}, offset {}.",
 // "Encoded text cannot have a 6-bit remainder.", "Invalid last symbol {}, offset {}.",
 // "Invalid padding".

@@ -1,6 +1,7 @@
 #include "common_tools/codec/percent.hpp"
 
 #include <array>
+#include <cstring>
 
 namespace bren_vale::codec {
 
@@ -64,14 +65,36 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
-std::string hex_encode(std::string_view bytes) {
-  static constexpr char kLower[] = "0123456789abcdef";
-  std::string out(bytes.size() * 2, '\0');
-  char* o = out.data();
+namespace {
+
+// The two lower-case digits of every byte, so that a byte costs one lookup.
+constexpr std::array<std::array<char, 2>, 256> make_hex_pairs() {
+  constexpr char kLower[] = "0123456789abcdef";
+  std::array<std::array<char, 2>, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = {kLower[c >> 4], kLower[c & 15]};
+  return t;
+}
+constexpr auto kHexPairs = make_hex_pairs();
+
+}  // namespace
+
+char* hex_encode_to(std::string_view bytes, char* out) {
   for (unsigned char c : bytes) {
-    *o++ = kLower[c >> 4];
-    *o++ = kLower[c & 15];
+    std::memcpy(out, kHexPairs[c].data(), 2);
+    out += 2;
   }
+  return out;
+}
+
+std::string hex_encode(std::string_view bytes) {
+  std::string out;
+  // Written once, without zero-filling the buffer first. libstdc++ 12 may pass
+  // the grown capacity rather than the size asked for, so the size is our own.
+  const std::size_t size = bytes.size() * 2;
+  out.resize_and_overwrite(size, [&](char* p, std::size_t) {
+    hex_encode_to(bytes, p);
+    return size;
+  });
   return out;
 }
 

@@ -11,6 +11,8 @@ std::string percent_decode(std::string_view text);
 
 // Lower-case hexadecimal of bytes.
 std::string hex_encode(std::string_view bytes);
+// The same written to out (room for 2 × size); returns the end.
+char* hex_encode_to(std::string_view bytes, char* out);
 int hex_digit_value(char c);  // -1 when c is no hex digit
 
 }  // namespace bren_vale::codec

@@ -31,4 +31,24 @@ std::expected<std::string, std::string> encode_by_format(std::string_view bytes,
   return std::string(bytes);
 }
 
+std::size_t encoded_size(std::size_t size, DataFormat format) {
+  switch (format) {
+    case DataFormat::Hex: return size * 2;
+    case DataFormat::Base64: return codec::base64_encoded_size(size);
+    case DataFormat::Text: break;
+  }
+  return 0;
+}
+
+void append_encoded(std::string& out, std::string_view bytes, DataFormat format) {
+  const std::size_t at = out.size();
+  const std::size_t size = at + encoded_size(bytes.size(), format);
+  // libstdc++ 12 may pass the grown capacity rather than the size asked for.
+  out.resize_and_overwrite(size, [&](char* p, std::size_t) {
+    if (format == DataFormat::Hex) codec::hex_encode_to(bytes, p + at);
+    if (format == DataFormat::Base64) codec::base64_encode_to(bytes, p + at);
+    return size;
+  });
+}
+
 }  // namespace bren_vale::crypto_algorithm

@@ -17,4 +17,12 @@ std::expected<std::string, std::string> decode_by_format(std::string_view text, 
 std::expected<std::string, std::string> decode_by_format(std::string&& text, DataFormat format);
 std::expected<std::string, std::string> encode_by_format(std::string_view bytes, DataFormat format, TextRule rule);
 
+// The length of the hex or Base64 text of `size` bytes; 0 for the text form.
+std::size_t encoded_size(std::size_t size, DataFormat format);
+// Appends the hex or Base64 text of bytes to out (the text form appends
+// nothing). A long text can be appended in pieces, every Base64 piece but the
+// last a multiple of 3 bytes; with encoded_size reserved up front, out never
+// grows on the way.
+void append_encoded(std::string& out, std::string_view bytes, DataFormat format);
+
 }  // namespace bren_vale::crypto_algorithm

@@ -4,6 +4,7 @@
 #include "common_tools/crypto_algorithm/sm3.hpp"
 #include "common_tools/crypto_algorithm/sm4.hpp"
 #include "common_tools/crypto_algorithm/wipe.hpp"
+#include "platform/huge_pages.hpp"
 
 namespace bren_vale::crypto_algorithm {
 
@@ -59,18 +60,22 @@ cmd::CommandResult<std::string> sm4_encrypt(Sm4EncryptRequest request) {
   WipeOnExit wipe_plain(*plain);
   KeyAndIv k;
   if (auto e = read_key_and_iv(request, k, true)) return cmd::fail(std::move(*e));
-  std::optional<std::string> cipher;
+  // The reply text is written once, piece by piece as the cipher goes, into
+  // room reserved before the guarded step.
+  std::string text;
+  text.reserve(encoded_size(sm4_padded_size(plain->size()), request.output_format));
+  platform::advise_huge_pages(text.data(), text.capacity());
+  bool encrypted = false;
   try {
-    // Encrypted in place: the plaintext buffer becomes the ciphertext.
-    cipher = sm4_encrypt_padded(request.sm4_algorithm_type, k.key, k.iv, std::move(*plain));
+    encrypted = sm4_encrypt_padded(request.sm4_algorithm_type, k.key, k.iv, *plain, [&](std::string_view piece) {
+      append_encoded(text, piece, request.output_format);
+    });
   } catch (...) {
-    cipher.reset();
+    encrypted = false;
   }
-  if (!cipher) return cmd::fail(guarded_text(request.sm4_algorithm_type, true));
+  if (!encrypted) return cmd::fail(guarded_text(request.sm4_algorithm_type, true));
   if (request.output_format == DataFormat::Text) return cmd::fail("output format must be hex or base64");
-  auto text = encode_by_format(*cipher, request.output_format, TextRule::Strict);
-  if (!text) return cmd::fail(std::move(text.error()));
-  return std::move(*text);
+  return text;
 }
 
 cmd::CommandResult<std::string> sm4_decrypt(Sm4EncryptRequest request) {

@@ -4,36 +4,45 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <cstdint>
+#include <array>
+#include <cstring>
 #include <memory>
+
+#include "platform/huge_pages.hpp"
 
 namespace bren_vale::crypto_algorithm {
 
 namespace {
 
-const EVP_CIPHER* sm4_ecb() {
-  static EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "SM4-ECB", nullptr);
-  return cipher;
+const EVP_CIPHER* sm4_cipher(Sm4Mode mode) {
+  static EVP_CIPHER* const cbc = EVP_CIPHER_fetch(nullptr, "SM4-CBC", nullptr);
+  static EVP_CIPHER* const ecb = EVP_CIPHER_fetch(nullptr, "SM4-ECB", nullptr);
+  return mode == Sm4Mode::Cbc ? cbc : ecb;
 }
 
-// One expanded key for whole-block ECB work in one direction; the context
-// clears its key schedule when freed.
-class BlockCipher {
+// One expanded key in one mode and direction over whole blocks, chaining
+// across calls; libcrypto's own padding is off. The context clears its key
+// schedule and chaining state when freed.
+class Sm4 {
  public:
-  BlockCipher(std::string_view key, bool encrypt) : ctx_(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free) {
+  Sm4(Sm4Mode mode, std::string_view key, std::string_view iv, bool encrypt)
+      : ctx_(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free) {
     const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-    ok_ = ctx_ && sm4_ecb() != nullptr && key.size() == kSm4KeySize &&
-          EVP_CipherInit_ex(ctx_.get(), sm4_ecb(), nullptr, k, nullptr, encrypt ? 1 : 0) == 1 &&
+    const auto* v = mode == Sm4Mode::Cbc ? reinterpret_cast<const unsigned char*>(iv.data()) : nullptr;
+    ok_ = ctx_ && sm4_cipher(mode) != nullptr && key.size() == kSm4KeySize &&
+          (mode == Sm4Mode::Ecb || iv.size() == kSm4BlockSize) &&
+          EVP_CipherInit_ex(ctx_.get(), sm4_cipher(mode), nullptr, k, v, encrypt ? 1 : 0) == 1 &&
           EVP_CIPHER_CTX_set_padding(ctx_.get(), 0) == 1;
   }
   bool ok() const { return ok_; }
-  // In place; size is a multiple of the block size.
-  bool run(unsigned char* data, std::size_t size) {
-    int out = 0;
+  // size is a multiple of the block size; in and out are the same or apart.
+  bool run(const unsigned char* in, unsigned char* out, std::size_t size) {
+    int done = 0;
     while (ok_ && size > 0) {
       const int chunk = static_cast<int>(std::min<std::size_t>(size, std::size_t{1} << 30));
-      ok_ = EVP_CipherUpdate(ctx_.get(), data, &out, data, chunk) == 1 && out == chunk;
-      data += chunk;
+      ok_ = EVP_CipherUpdate(ctx_.get(), out, &done, in, chunk) == 1 && done == chunk;
+      in += chunk;
+      out += chunk;
       size -= static_cast<std::size_t>(chunk);
     }
     return ok_;
@@ -44,58 +53,53 @@ class BlockCipher {
   bool ok_ = false;
 };
 
-void xor_block(unsigned char* dst, const unsigned char* src) {
-  for (std::size_t i = 0; i < kSm4BlockSize; ++i) dst[i] ^= src[i];
-}
-
-unsigned char* bytes(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
+const unsigned char* bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 }  // namespace
 
-std::optional<std::string> sm4_encrypt_padded(Sm4Mode mode, std::string_view key, std::string_view iv,
-                                              std::string plaintext) {
-  // Whatever stops the encryption, no plaintext is left behind.
-  auto failed = [](std::string& s) {
-    OPENSSL_cleanse(s.data(), s.size());
-    return std::nullopt;
-  };
-  if (mode == Sm4Mode::Cbc && iv.size() != kSm4BlockSize) return failed(plaintext);
-  BlockCipher cipher(key, true);
-  if (!cipher.ok()) return failed(plaintext);
-  const std::size_t pad = kSm4BlockSize - plaintext.size() % kSm4BlockSize;
-  std::string out = std::move(plaintext);
-  out.append(pad, static_cast<char>(pad));
-  unsigned char* p = bytes(out);
-  if (mode == Sm4Mode::Ecb) {
-    if (!cipher.run(p, out.size())) return failed(out);
-    return out;
+bool sm4_encrypt_padded(Sm4Mode mode, std::string_view key, std::string_view iv, std::string_view plaintext,
+                        const CipherSink& sink) {
+  Sm4 cipher(mode, key, iv, true);
+  if (!cipher.ok()) return false;
+  // Whole blocks go straight from the plaintext through a piece buffer that
+  // stays in cache; the padded last block is built on its own.
+  const std::size_t whole = plaintext.size() - plaintext.size() % kSm4BlockSize;
+  std::array<unsigned char, kSm4PieceSize> piece;
+  const unsigned char* in = bytes(plaintext);
+  std::size_t at = 0;
+  for (; whole - at >= kSm4PieceSize; at += kSm4PieceSize) {
+    if (!cipher.run(in + at, piece.data(), kSm4PieceSize)) return false;
+    sink(std::string_view(reinterpret_cast<const char*>(piece.data()), kSm4PieceSize));
   }
-  // CBC chains each block on the one before, so blocks go one at a time.
-  const auto* prev = reinterpret_cast<const unsigned char*>(iv.data());
-  for (std::size_t off = 0; off < out.size(); off += kSm4BlockSize) {
-    xor_block(p + off, prev);
-    if (!cipher.run(p + off, kSm4BlockSize)) return failed(out);
-    prev = p + off;
-  }
-  return out;
+  // Less than a piece is left, so the padded block still fits behind it.
+  const std::size_t rest = whole - at;
+  std::array<unsigned char, kSm4BlockSize> last;
+  const std::size_t tail = plaintext.size() - whole;
+  std::memcpy(last.data(), in + whole, tail);
+  std::memset(last.data() + tail, static_cast<int>(kSm4BlockSize - tail), kSm4BlockSize - tail);
+  const bool ok = cipher.run(in + at, piece.data(), rest) && cipher.run(last.data(), piece.data() + rest, kSm4BlockSize);
+  OPENSSL_cleanse(last.data(), last.size());
+  if (!ok) return false;
+  sink(std::string_view(reinterpret_cast<const char*>(piece.data()), rest + kSm4BlockSize));
+  return true;
 }
 
 std::optional<std::string> sm4_decrypt_padded(Sm4Mode mode, std::string_view key, std::string_view iv,
                                               std::string_view ciphertext) {
   if (ciphertext.empty() || ciphertext.size() % kSm4BlockSize != 0) return std::nullopt;
-  if (mode == Sm4Mode::Cbc && iv.size() != kSm4BlockSize) return std::nullopt;
-  BlockCipher cipher(key, false);
+  Sm4 cipher(mode, key, iv, false);
   if (!cipher.ok()) return std::nullopt;
-  std::string out(ciphertext);
-  unsigned char* p = bytes(out);
-  if (!cipher.run(p, out.size())) return std::nullopt;
-  if (mode == Sm4Mode::Cbc) {
-    const auto* c = reinterpret_cast<const unsigned char*>(ciphertext.data());
-    xor_block(p, reinterpret_cast<const unsigned char*>(iv.data()));
-    for (std::size_t off = kSm4BlockSize; off < out.size(); off += kSm4BlockSize) xor_block(p + off, c + off - kSm4BlockSize);
-  }
+  std::string out;
+  bool ok = false;
+  // libstdc++ 12 may pass the grown capacity rather than the size asked for.
+  out.resize_and_overwrite(ciphertext.size(), [&](char* p, std::size_t) {
+    platform::advise_huge_pages(p, ciphertext.size());
+    ok = cipher.run(bytes(ciphertext), reinterpret_cast<unsigned char*>(p), ciphertext.size());
+    return ciphertext.size();
+  });
+  const auto* p = bytes(out);
   const unsigned char n = p[out.size() - 1];
-  bool padding_ok = n >= 1 && n <= kSm4BlockSize;
+  bool padding_ok = ok && n >= 1 && n <= kSm4BlockSize;
   for (std::size_t i = 0; padding_ok && i < n; ++i) padding_ok = p[out.size() - 1 - i] == n;
   if (!padding_ok) {
     OPENSSL_cleanse(out.data(), out.size());

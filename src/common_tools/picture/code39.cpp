@@ -79,7 +79,7 @@ cmd::CommandResult<std::vector<std::uint8_t>> barcode_picture(const std::vector<
   MemorySink png;
   const PngHeader header{static_cast<std::uint32_t>(modules.size() * kPixelsPerModule), kBarcodeHeight,
                          PNG_COLOR_TYPE_RGB_ALPHA, 8};
-  if (!write_png_rows(header, [&](std::uint32_t) { return row.data(); }, png))
+  if (!write_png_repeated_row(header, row.data(), png))
     return cmd::fail("Could not generate barcode data");
   return std::move(png.bytes);
 }

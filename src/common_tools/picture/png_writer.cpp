@@ -3,8 +3,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <climits>
 #include <csetjmp>
 #include <cstring>
+#include <vector>
 
 namespace bren_vale::picture {
 
@@ -60,6 +62,48 @@ bool encode(const PngHeader& h, WriteContext& ctx) {
   return true;
 }
 
+void put_u32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v >> 24);
+  p[1] = static_cast<std::uint8_t>(v >> 16);
+  p[2] = static_cast<std::uint8_t>(v >> 8);
+  p[3] = static_cast<std::uint8_t>(v);
+}
+
+bool write_chunk(ByteSink& sink, const char (&type)[5], const std::uint8_t* data, std::size_t size) {
+  std::uint8_t head[8], crc[4];
+  put_u32(head, static_cast<std::uint32_t>(size));
+  std::memcpy(head + 4, type, 4);
+  uLong sum = crc32(0, head + 4, 4);
+  if (size > 0) sum = crc32_z(sum, data, size);  // a null buffer would restart the sum
+  put_u32(crc, static_cast<std::uint32_t>(sum));
+  return sink.write(head, 8) && (size == 0 || sink.write(data, size)) && sink.write(crc, 4);
+}
+
+// Raw deflate of one input with the given flush, appended to out.
+bool deflate_into(z_stream& z, const std::uint8_t* in, std::size_t size, int flush, std::vector<std::uint8_t>& out) {
+  z.next_in = const_cast<Bytef*>(in);
+  z.avail_in = static_cast<uInt>(size);
+  std::uint8_t buffer[16384];
+  do {
+    z.next_out = buffer;
+    z.avail_out = sizeof buffer;
+    const int r = deflate(&z, flush);
+    if (r == Z_STREAM_ERROR) return false;
+    out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+  } while (z.avail_out == 0 || z.avail_in > 0);
+  return true;
+}
+
+int channels_of(int colour_type) {
+  switch (colour_type) {
+    case PNG_COLOR_TYPE_GRAY: return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 Result<void> write_png_rows(const PngHeader& header, const RowSource& rows, ByteSink& sink) {
@@ -86,6 +130,55 @@ Result<void> write_png(const Picture& p, ByteSink& sink) {
   if (p.pixels.size() < stride * p.height) return std::unexpected(std::string("Invalid image buffer"));
   RowSource rows = [&](std::uint32_t y) { return p.pixels.data() + stride * y; };
   return write_png_rows({p.width, p.height, colour, static_cast<int>(bytes_per_sample(p.layout) * 8)}, rows, sink);
+}
+
+Result<void> write_png_repeated_row(const PngHeader& h, const std::uint8_t* row, ByteSink& sink) {
+  const int channels = channels_of(h.colour_type);
+  const std::uint64_t stride = (std::uint64_t{h.width} * channels * h.bit_depth + 7) / 8;
+  if (channels == 0 || (h.bit_depth != 8 && h.bit_depth != 16) || h.width == 0 || h.height == 0 ||
+      h.width > INT_MAX || h.height > INT_MAX || stride >= UINT_MAX)
+    return std::unexpected(std::string("Invalid image size or colour type"));
+
+  // The filtered rows: the first against a row of zeros is itself, the others are zeros.
+  std::vector<std::uint8_t> first(stride + 1, 2), up(stride + 1, 0);
+  std::memcpy(first.data() + 1, row, stride);
+  up[0] = 2;
+
+  z_stream z{};
+  // Runs of equal bytes are all these rows hold, and run-length matching finds them fastest.
+  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
+    return std::unexpected(std::string(z.msg ? z.msg : "zlib failed"));
+  std::vector<std::uint8_t> head = {0x78, 0x01}, repeated, tail;  // zlib header: 32 KiB window, fastest
+  bool ok = deflate_into(z, first.data(), first.size(), Z_FULL_FLUSH, head) &&
+            deflate_into(z, up.data(), up.size(), Z_FULL_FLUSH, repeated) &&
+            deflate_into(z, nullptr, 0, Z_FINISH, tail);
+  deflateEnd(&z);
+  if (!ok) return std::unexpected(std::string("zlib failed"));
+
+  uLong adler = adler32_z(adler32(0, nullptr, 0), first.data(), first.size());
+  const uLong adler_up = adler32_z(adler32(0, nullptr, 0), up.data(), up.size());
+  for (std::uint32_t y = 1; y < h.height; ++y) adler = adler32_combine(adler, adler_up, static_cast<z_off_t>(up.size()));
+  const std::size_t size = head.size() + repeated.size() * (h.height - 1) + tail.size() + 4;
+  if (size > INT_MAX) return std::unexpected(std::string("Invalid image size or colour type"));
+  std::vector<std::uint8_t> idat;
+  idat.reserve(size);
+  idat.insert(idat.end(), head.begin(), head.end());
+  for (std::uint32_t y = 1; y < h.height; ++y) idat.insert(idat.end(), repeated.begin(), repeated.end());
+  idat.insert(idat.end(), tail.begin(), tail.end());
+  idat.resize(size);
+  put_u32(idat.data() + size - 4, static_cast<std::uint32_t>(adler));
+
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::uint8_t ihdr[13];
+  put_u32(ihdr, h.width);
+  put_u32(ihdr + 4, h.height);
+  ihdr[8] = static_cast<std::uint8_t>(h.bit_depth);
+  ihdr[9] = static_cast<std::uint8_t>(h.colour_type);
+  ihdr[10] = ihdr[11] = ihdr[12] = 0;  // deflate, adaptive filtering, no interlace
+  if (sink.write(kSignature, sizeof kSignature) && write_chunk(sink, "IHDR", ihdr, sizeof ihdr) &&
+      write_chunk(sink, "IDAT", idat.data(), idat.size()) && write_chunk(sink, "IEND", nullptr, 0) && sink.flush())
+    return {};
+  return std::unexpected(sink.error());
 }
 
 }  // namespace bren_vale::picture
