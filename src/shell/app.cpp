@@ -14,8 +14,12 @@ namespace {
 
 Shell* the_shell = nullptr;
 
-// The window's only event of interest: a close request hides it instead.
-gboolean hide_main_window_on_close(GtkWidget* window, GdkEvent*, gpointer) {
+// The window's only event of interest: a close request hides it instead,
+// while a tray is there to bring it back. On a desktop that shows no tray
+// icons a hidden window could neither return nor quit, so the close ends the
+// program as the tray's "退出" does.
+gboolean hide_main_window_on_close(GtkWidget* window, GdkEvent*, gpointer p) {
+  if (!tray_is_embedded(*static_cast<Shell*>(p))) quit_process(0);
   gtk_widget_hide(window);
   return TRUE;
 }
@@ -70,7 +74,7 @@ int run_application(AppConfig config) {
     if (auto r = config.prepare_log(); !r) return build_failed("cannot prepare the log: " + r.error());
   }
   if (auto r = create_main_window(shell); !r) return build_failed(r.error());
-  g_signal_connect(shell.window, "delete-event", G_CALLBACK(hide_main_window_on_close), nullptr);
+  g_signal_connect(shell.window, "delete-event", G_CALLBACK(hide_main_window_on_close), &shell);
   setup_app(shell);
 
   gtk_main();

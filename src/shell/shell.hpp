@@ -46,6 +46,8 @@ void show_main_window(Shell& shell);
 
 // tray.cpp
 std::expected<void, std::string> create_tray(Shell& shell);
+// Whether a tray on the desktop shows the icon now (trays come and go).
+bool tray_is_embedded(const Shell& shell);
 
 // web_view.cpp
 std::expected<void, std::string> create_main_window(Shell& shell);

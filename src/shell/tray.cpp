@@ -64,6 +64,10 @@ gboolean on_button_press(GtkStatusIcon*, GdkEventButton* e, gpointer p) {
 
 }  // namespace
 
+bool tray_is_embedded(const Shell& shell) {
+  return shell.tray != nullptr && gtk_status_icon_is_embedded(shell.tray);
+}
+
 std::expected<void, std::string> create_tray(Shell& shell) {
   GtkWidget* menu = gtk_menu_new();
   for (const TrayMenuEntry& entry : shell.tray_menu_entries) {

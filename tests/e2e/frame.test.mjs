@@ -116,6 +116,32 @@ test("saving the position an entry already has raises the toast, sends nothing a
   assert.deepEqual(await sidebar(), TABLE_ORDER);
 });
 
+test("Escape closes the move dialog after its list was closed with Escape and the same-position toast was raised", async () => {
+  const escape = () => p.chord("\uE00C");
+  const toastGone = `return !document.querySelector("[role=region] li")`;
+  // Escape while the toast is on show, and once it has gone (exit animation included).
+  for (const moment of ["the toast on show", "the toast gone"]) {
+    await p.rightClick(sidebarEntry("格式化"));
+    await p.findStill(`${dialog}[.//h2[.="更新菜单序号"]]`);
+    await p.click(`${dialog}//button[@role="combobox"]`);
+    await s.waitFor(`return document.activeElement?.getAttribute("role") === "option"`);
+    await escape();
+    await s.waitFor(`return !document.querySelector("[role=listbox]")`);
+    assert.equal(await openDialogs(), 1, "Escape in the list closes only the list");
+
+    await p.click(`${dialog}//button[.="保存修改"]`);
+    await p.waitToast("修改后的菜单号和修改前的一样！");
+    if (moment === "the toast gone") await s.waitFor(toastGone, 15000);
+    assert.equal(await s.eval(`return document.activeElement.textContent`), "保存修改");
+    await escape();
+    const closed = await s.waitFor(`return !document.querySelector("[role=dialog]")`).then(() => true, () => false);
+    if (!closed) await p.click(`${dialog}/button[span[.="Close"]]`);  // for the tests after this one
+    assert.ok(closed, `Escape with ${moment} left the dialog open`);
+    await s.waitFor(toastGone, 15000);
+  }
+  assert.deepEqual(await sidebar(), TABLE_ORDER);
+});
+
 test("moving the entry at position 2 to position 7 reloads the page and survives a restart", async () => {
   const moved = [
     "转换工具", "格式化", "摘要算法(MD5,SHA)", " 时间戳", "二维码", "调色器", "文本对比", "UrlEncode/UrlDecode", "加密算法",

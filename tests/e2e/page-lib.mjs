@@ -148,6 +148,18 @@ export class Page {
     }
   }
 
+  // Types into the focused element one key at a time, each key pressed and
+  // released before the next, as a person types; "\n" is the Enter key.
+  async typeKeys(text) {
+    for (const ch of text) {
+      const value = ch === "\n" ? "\uE007" : ch;
+      await this.s.call("POST", "/actions", {
+        actions: [{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value }, { type: "keyUp", value }] }],
+      });
+    }
+    await this.s.call("DELETE", "/actions").catch(() => {});
+  }
+
   // Presses keys together, such as Control and "a", as one chord on the focused element.
   async chord(...keys) {
     const down = keys.map((value) => ({ type: "keyDown", value }));

@@ -1,13 +1,23 @@
 // The window and the tray, driven through the X display: close hides the
-// window, the tray's clicks and menu, and the ways the process ends.
+// window while a tray shows the icon and ends the program when none does,
+// the tray's clicks and menu, and the ways the process ends.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { after, before, test } from "node:test";
+import { after, before, describe, test } from "node:test";
 
 import { closeWindow, mapState, sleep, startProgram, trayLines, waitUntil, windows, x } from "./x11.mjs";
 
 let trayer;
 let program;
+// Every program this file started: one runs at a time, and a failed test
+// leaves none behind for the next one to find.
+const started = [];
+async function launch() {
+  for (const p of started) if (!p.exit) p.child.kill();
+  await Promise.all(started.map((p) => p.exited));
+  program = startProgram();
+  started.push(program);
+}
 
 const mainWindow = async () => (await windows()).find((w) => w.instance === "brenvale" && w.width === 1300);
 // The tray icon is the program's window inside the tray panel.
@@ -18,7 +28,7 @@ const trayMenu = async () =>
 const viewable = async (id) => (await mapState(id)) === "IsViewable";
 
 async function start() {
-  program = startProgram();
+  await launch();
   const win = await waitUntil(mainWindow, "the main window");
   await waitUntil(() => viewable(win.id), "the main window to show");
   const icon = await waitUntil(trayIcon, "the tray icon");
@@ -29,76 +39,114 @@ async function click(id, button, repeat = 1) {
   await x("xdotool", "mousemove", "--window", id, 8, 8, "click", "--repeat", repeat, "--delay", 60, button);
 }
 
-before(async () => {
+async function startTrayer() {
   trayer = spawn("trayer", ["--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
                             "--heighttype", "pixel", "--height", "32"], { stdio: "ignore" });
   await waitUntil(async () => (await windows()).some((w) => w.instance === "panel"), "the tray panel");
-});
+}
+
+async function stopTrayer() {
+  const gone = new Promise((r) => trayer.on("exit", r));
+  trayer.kill();
+  await gone;
+  await waitUntil(async () => !(await windows()).some((w) => w.instance === "panel"), "the tray panel to go");
+}
 
 after(async () => {
-  if (program && !program.exit) program.child.kill();
-  trayer.kill();
+  for (const p of started) if (!p.exit) p.child.kill();
+  if (trayer && trayer.exitCode === null) trayer.kill();
 });
 
-test("close hides the window; left click shows it and logs; double click logs", async () => {
-  const { win, icon } = await start();
-  assert.equal(win.name, "brenvale", "the window's title");
-  await sleep(700);  // past the delayed show
-  await closeWindow(win.id);
-  await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
-  await sleep(300);
-  assert.equal(program.exit, null, "the process keeps running");
+const exitWithin = (ms) => Promise.race([program.exited, sleep(ms).then(() => "still running")]);
 
-  await click(icon.id, 1);
-  await waitUntil(() => viewable(win.id), "a left click to show the window");
-  await waitUntil(() => trayLines(program).length === 1, "the left-click line");
-  assert.deepEqual(trayLines(program), ["system tray received a left click"]);
+describe("without a tray host", () => {
+  test("a close ends the program with 0; once a tray shows the icon, a close hides the window again", async () => {
+    await launch();
+    let win = await waitUntil(mainWindow, "the main window");
+    await waitUntil(() => viewable(win.id), "the main window to show");
+    await closeWindow(win.id);
+    assert.deepEqual(await exitWithin(5000), { code: 0, signal: null });
 
-  await closeWindow(win.id);
-  await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
-  await sleep(600);  // so that the earlier click is no half of this double click
-  await click(icon.id, 1, 2);
-  await waitUntil(() => trayLines(program).length === 4, "the double-click lines");
-  assert.deepEqual(trayLines(program).slice(1), [
-    "system tray received a left click",
-    "system tray received a double click",
-    "system tray received a left click",
-  ]);
-  assert.ok(await viewable(win.id));
+    // A tray that starts after the program (a panel late at log-in) embeds the icon.
+    await launch();
+    win = await waitUntil(mainWindow, "the main window");
+    await waitUntil(() => viewable(win.id), "the main window to show");
+    await startTrayer();
+    await waitUntil(trayIcon, "the tray icon");
+    await closeWindow(win.id);
+    await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
+    assert.equal(await exitWithin(300), "still running");
+    program.child.kill();
+    await program.exited;
+    await stopTrayer();
+  });
 });
 
-test("right click opens the menu: 显示 shows the window, 退出 ends with 0 while hidden", async () => {
-  const { win, icon } = program && !program.exit ? { win: await mainWindow(), icon: await trayIcon() } : await start();
-  const before = trayLines(program).length;
-  await closeWindow(win.id);
-  await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
+describe("with a tray host", () => {
+  before(startTrayer);
+  after(stopTrayer);
 
-  await click(icon.id, 3);
-  let menu = await waitUntil(trayMenu, "the tray menu");
-  await x("import", "-window", "root", `${process.env.BRENVALE_E2E_ARTIFACTS}/tray-menu.png`).catch(() => {});
-  // First entry: show.
-  await x("xdotool", "mousemove", menu.x + 20, menu.y + 12, "click", 1);
-  await waitUntil(() => viewable(win.id), "显示 to show the window");
+  test("close hides the window; left click shows it and logs; double click logs", async () => {
+    const { win, icon } = await start();
+    assert.equal(win.name, "brenvale", "the window's title");
+    await sleep(700);  // past the delayed show
+    await closeWindow(win.id);
+    await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
+    await sleep(300);
+    assert.equal(program.exit, null, "the process keeps running");
 
-  await closeWindow(win.id);
-  await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
-  await click(icon.id, 3);
-  menu = await waitUntil(trayMenu, "the tray menu");
-  // Last entry: quit.
-  await x("xdotool", "mousemove", menu.x + 20, menu.y + menu.height - 12, "click", 1);
-  const exit = await Promise.race([program.exited, sleep(5000).then(() => "still running")]);
-  assert.deepEqual(exit, { code: 0, signal: null });
-  assert.equal(trayLines(program).length, before, "right clicks and menu items log nothing");
-});
+    await click(icon.id, 1);
+    await waitUntil(() => viewable(win.id), "a left click to show the window");
+    await waitUntil(() => trayLines(program).length === 1, "the left-click line");
+    assert.deepEqual(trayLines(program), ["system tray received a left click"]);
 
-test("a close within the first 500 ms is undone by the delayed show", async () => {
-  program = startProgram();
-  const win = await waitUntil(mainWindow, "the main window");
-  await waitUntil(() => viewable(win.id), "the main window to show");
-  await closeWindow(win.id);
-  await sleep(1200);
-  assert.ok(await viewable(win.id), "shown again");
-  program.child.kill();
+    await closeWindow(win.id);
+    await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
+    await sleep(600);  // so that the earlier click is no half of this double click
+    await click(icon.id, 1, 2);
+    await waitUntil(() => trayLines(program).length === 4, "the double-click lines");
+    assert.deepEqual(trayLines(program).slice(1), [
+      "system tray received a left click",
+      "system tray received a double click",
+      "system tray received a left click",
+    ]);
+    assert.ok(await viewable(win.id));
+  });
+
+  test("right click opens the menu: 显示 shows the window, 退出 ends with 0 while hidden", async () => {
+    const { win, icon } = program && !program.exit ? { win: await mainWindow(), icon: await trayIcon() } : await start();
+    const before = trayLines(program).length;
+    await closeWindow(win.id);
+    await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
+
+    await click(icon.id, 3);
+    let menu = await waitUntil(trayMenu, "the tray menu");
+    await x("import", "-window", "root", `${process.env.BRENVALE_E2E_ARTIFACTS}/tray-menu.png`).catch(() => {});
+    // First entry: show.
+    await x("xdotool", "mousemove", menu.x + 20, menu.y + 12, "click", 1);
+    await waitUntil(() => viewable(win.id), "显示 to show the window");
+
+    await closeWindow(win.id);
+    await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
+    await click(icon.id, 3);
+    menu = await waitUntil(trayMenu, "the tray menu");
+    // Last entry: quit.
+    await x("xdotool", "mousemove", menu.x + 20, menu.y + menu.height - 12, "click", 1);
+    const exit = await Promise.race([program.exited, sleep(5000).then(() => "still running")]);
+    assert.deepEqual(exit, { code: 0, signal: null });
+    assert.equal(trayLines(program).length, before, "right clicks and menu items log nothing");
+  });
+
+  test("a close within the first 500 ms is undone by the delayed show", async () => {
+    await launch();
+    const win = await waitUntil(mainWindow, "the main window");
+    await waitUntil(() => viewable(win.id), "the main window to show");
+    await waitUntil(trayIcon, "the tray icon");
+    await closeWindow(win.id);
+    await sleep(1200);
+    assert.ok(await viewable(win.id), "shown again");
+    program.child.kill();
+  });
 });
 
 test("a failed build ends with 101 and says running the application failed", async () => {

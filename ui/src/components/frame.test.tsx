@@ -97,7 +97,7 @@ describe("moving an entry", () => {
     await user.click(await screen.findByRole("option", { name: label }));
   }
 
-  it("saving the same position raises the toast, sends nothing and keeps the dialog", async () => {
+  it("saving the same position raises the toast, sends nothing and keeps the dialog; Escape still closes it", async () => {
     const bridge = installFakeBridge((cmd) => (cmd === "get_menu_config" ? ok(tableOrder) : ok("0.0.18")));
     renderFrame();
     await waitFor(() => expect(bridge.calls).toHaveLength(2));
@@ -106,6 +106,11 @@ describe("moving an entry", () => {
     expect(await screen.findByText("修改后的菜单号和修改前的一样！")).toBeInTheDocument();
     expect(screen.getByText("错误信息")).toBeInTheDocument();
     expect(screen.getByRole("dialog", { name: "更新菜单序号" })).toBeInTheDocument();
+    expect(bridge.calls).toHaveLength(2);
+
+    // The toast is a dismissable layer above the dialog.
+    await user.keyboard("{Escape}");
+    await waitFor(() => expect(screen.queryByRole("dialog")).not.toBeInTheDocument());
     expect(bridge.calls).toHaveLength(2);
   });
 

@@ -1,18 +1,7 @@
-import { defaultKeymap, history, historyKeymap, indentWithTab } from "@codemirror/commands";
 import { indentUnit } from "@codemirror/language";
 import { type Extension, StateEffect, StateField } from "@codemirror/state";
-import {
-  drawSelection,
-  EditorView,
-  highlightActiveLine,
-  highlightActiveLineGutter,
-  highlightSpecialChars,
-  keymap,
-  layer,
-  lineNumbers,
-  RectangleMarker,
-} from "@codemirror/view";
-import { isDarkEditor, languageExtension, themeExtension } from "@/pages/editor/extensions";
+import { EditorView, highlightActiveLine, highlightActiveLineGutter, layer, lineNumbers, RectangleMarker } from "@codemirror/view";
+import { isDarkEditor, languageExtension, themeExtension, typingExtensions } from "@/pages/editor/extensions";
 
 // The setup of one comparison pane: editing, line numbers, the active line,
 // wrapped lines, and a layer behind the text that marks the differing lines.
@@ -77,10 +66,7 @@ export function paneExtensions(): Extension[] {
     lineNumbers(),
     highlightActiveLineGutter(),
     highlightActiveLine(),
-    highlightSpecialChars(),
-    drawSelection(),
-    history(),
-    keymap.of([...defaultKeymap, ...historyKeymap, indentWithTab]),
+    ...typingExtensions(),
     EditorView.lineWrapping,
     indentUnit.of("    "),
     paneLook,

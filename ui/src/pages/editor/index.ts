@@ -9,5 +9,6 @@ export {
   isDarkEditor,
   languageExtension,
   themeExtension,
+  typingExtensions,
 } from "./extensions";
 export { PRINT_MARGIN_COLUMN, printMargin } from "./printMargin";
