@@ -3,7 +3,6 @@
 #include <yaml.h>
 
 #include <cmath>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -56,14 +55,20 @@ std::string parser_error(const yaml_parser_t& p) {
 
 enum class EventType : std::uint8_t { Scalar, SeqStart, SeqEnd, MapStart, MapEnd, Alias };
 
+// One event, compact: a document holds about one per 6 bytes of its text.
+// Offsets and marks fit 32 bits, a call's text being under 4 GiB; the value
+// arena can outgrow the text (escapes such as \L), so its offset does not.
 struct Event {
-  EventType type;
+  std::uint64_t value_off = 0;  // scalar text in the arena
+  std::uint32_t value_len = 0;
+  std::uint32_t tag = 0;     // 1 + index into the tags; 0 for none
+  std::uint32_t target = 0;  // alias: index of the anchored event; collection start: number of child nodes
+  std::uint32_t index = 0, line = 0, column = 0;
+  EventType type{};
   bool plain = false;
-  bool has_tag = false;
-  std::size_t value_off = 0, value_len = 0;  // scalar text in the arena
-  std::size_t tag_off = 0, tag_len = 0;
-  std::size_t target = 0;  // alias: index of the anchored event; collection start: number of child nodes
-  Mark mark;
+
+  bool has_tag() const { return tag != 0; }
+  Mark mark() const { return Mark{index, line, column}; }
 };
 
 struct Parser {
@@ -91,8 +96,9 @@ struct EventGuard {
 
 // The events of the first document; what ends them early is kept in `stop`.
 struct Document {
-  std::deque<Event> events;  // grows without moving what it holds
+  std::vector<Event> events;
   std::string arena;
+  std::vector<std::string> tags;
   std::optional<std::string> stop;  // a parse error, an unknown anchor or a collection nested too deep
   bool cut_deep = false;            // reading stopped at a collection nested too deep
   bool found = false;               // a document started
@@ -113,10 +119,8 @@ void load_first(Parser& parser, Document& doc) {
   };
   auto tag = [&](Event& ev, const yaml_char_t* t) {
     if (!t) return;
-    ev.has_tag = true;
-    std::size_t n = std::char_traits<char>::length(reinterpret_cast<const char*>(t));
-    ev.tag_off = store(doc.arena, t, n);
-    ev.tag_len = n;
+    doc.tags.emplace_back(reinterpret_cast<const char*>(t));
+    ev.tag = static_cast<std::uint32_t>(doc.tags.size());
   };
   while (true) {
     auto next = parser.next();
@@ -127,7 +131,9 @@ void load_first(Parser& parser, Document& doc) {
     yaml_event_t& e = *next;
     EventGuard guard{e};
     Event ev{};
-    ev.mark = mark_of(e.start_mark);
+    ev.index = static_cast<std::uint32_t>(e.start_mark.index);
+    ev.line = static_cast<std::uint32_t>(e.start_mark.line);
+    ev.column = static_cast<std::uint32_t>(e.start_mark.column);
     switch (e.type) {
       case YAML_STREAM_START_EVENT: continue;
       case YAML_STREAM_END_EVENT: doc.stream_ended = true; return;
@@ -136,18 +142,18 @@ void load_first(Parser& parser, Document& doc) {
       case YAML_ALIAS_EVENT: {
         auto it = anchors.find(reinterpret_cast<const char*>(e.data.alias.anchor));
         if (it == anchors.end()) {
-          doc.stop = "unknown anchor" + at_place(ev.mark);
+          doc.stop = "unknown anchor" + at_place(ev.mark());
           return;
         }
         ev.type = EventType::Alias;
-        ev.target = it->second;
+        ev.target = static_cast<std::uint32_t>(it->second);
         break;
       }
       case YAML_SCALAR_EVENT:
         ev.type = EventType::Scalar;
         ev.plain = e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
         ev.value_off = store(doc.arena, e.data.scalar.value, e.data.scalar.length);
-        ev.value_len = e.data.scalar.length;
+        ev.value_len = static_cast<std::uint32_t>(e.data.scalar.length);
         tag(ev, e.data.scalar.tag);
         anchor(e.data.scalar.anchor);
         break;
@@ -176,7 +182,7 @@ void load_first(Parser& parser, Document& doc) {
         // Nothing past it is read, so any depth costs only the text before it.
         // The event is kept so that errors standing before it still come first.
         doc.events.push_back(ev);
-        doc.stop = too_deep(ev.mark);
+        doc.stop = too_deep(ev.mark());
         doc.cut_deep = true;
         return;
       }
@@ -253,9 +259,9 @@ class Builder {
       case EventType::MapStart: {
         auto local = local_tag(e);
         if (!local) return std::unexpected(local.error());
-        if (depth_left == 0) return std::unexpected(too_deep(e.mark));
+        if (depth_left == 0) return std::unexpected(too_deep(e.mark()));
         Result inner = e.type == EventType::SeqStart ? sequence(pos, path, depth_left - 1)
-                                                     : mapping(pos, e.mark, path, depth_left - 1);
+                                                     : mapping(pos, e.mark(), path, depth_left - 1);
         if (!inner || !*local) return inner;
         return tagged(**local, std::move(*inner));
       }
@@ -277,14 +283,14 @@ class Builder {
   int replaying_ = 0;
 
   std::string_view value(const Event& e) const { return std::string_view(doc_.arena).substr(e.value_off, e.value_len); }
-  std::string_view tag(const Event& e) const { return std::string_view(doc_.arena).substr(e.tag_off, e.tag_len); }
+  std::string_view tag(const Event& e) const { return doc_.tags[e.tag - 1]; }
 
   // A tag "!name" gives a tagged value; other tags give none.
   std::expected<std::optional<std::string_view>, std::string> local_tag(const Event& e) const {
-    if (!e.has_tag) return std::nullopt;
+    if (!e.has_tag()) return std::nullopt;
     std::string_view t = tag(e);
     if (!t.starts_with('!')) return std::nullopt;
-    if (t.size() == 1) return std::unexpected("empty YAML tag is not allowed" + at_place(e.mark));
+    if (t.size() == 1) return std::unexpected("empty YAML tag is not allowed" + at_place(e.mark()));
     return t.substr(1);
   }
 
@@ -305,7 +311,7 @@ class Builder {
 
   Result invalid_value(const Event& e, const Path& path, std::string_view expected) const {
     return std::unexpected(at_path(path, "invalid value: string " + codec::debug_quote(value(e)) + ", expected " +
-                                             std::string(expected)) + at_place(e.mark));
+                                             std::string(expected)) + at_place(e.mark()));
   }
 
   // The integer reading of s, or the error of one too big for 64 bits; nullopt when it is no integer.
@@ -321,7 +327,7 @@ class Builder {
         const bool neg = n->kind == YamlInt::Kind::TooBigNegative;
         std::string msg = "invalid type: integer `" + std::string(neg ? "-" : "") + u128_decimal(n->magnitude) +
                           (neg ? "` as i128" : "` as u128") + ", expected any YAML value";
-        return std::unexpected(at_path(path, std::move(msg)) + at_place(e.mark));
+        return std::unexpected(at_path(path, std::move(msg)) + at_place(e.mark()));
       }
     }
     return std::nullopt;
@@ -348,7 +354,7 @@ class Builder {
 
   Result scalar(const Event& e, const Path& path) const {
     const std::string_view s = value(e);
-    if (!e.has_tag) return e.plain ? plain(s, e, path) : Result(string_value(s));
+    if (!e.has_tag()) return e.plain ? plain(s, e, path) : Result(string_value(s));
     auto local = local_tag(e);
     if (!local) return std::unexpected(local.error());
     if (*local) {
@@ -445,6 +451,8 @@ std::expected<YamlValue, std::string> read_yaml(std::string_view text) {
   Parser parser(text);
   Document doc;
   doc.arena.reserve(text.size());  // scalars take about the text's bytes
+  // Room for more events than most texts give: what is never touched costs nothing.
+  doc.events.reserve(text.size() / 4 + 16);
   load_first(parser, doc);
   if (!doc.found && !doc.stop) return std::unexpected(std::string("EOF while parsing a value"));
   Builder builder(doc);

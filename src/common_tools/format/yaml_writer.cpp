@@ -27,9 +27,9 @@ bool is_blank_or_end(const std::vector<char32_t>& cs, std::size_t k) {
   return k >= cs.size() || cs[k] == ' ' || cs[k] == '\t' || is_break(cs[k]);
 }
 
-std::vector<char32_t> scalars_of(std::string_view s) {
-  std::vector<char32_t> cs;
-  cs.reserve(s.size());
+// Into a buffer that serves every scalar of a document.
+const std::vector<char32_t>& scalars_of(std::string_view s, std::vector<char32_t>& cs) {
+  cs.clear();
   for (std::size_t i = 0; i < s.size();) cs.push_back(codec::next_scalar(s, i));
   return cs;
 }
@@ -195,19 +195,23 @@ class Emitter {
     return v.kind != K::Seq && v.kind != K::Map && v.kind != K::Tagged;
   }
 
-  static std::string scalar_text(const YamlValue& v) {
+  // A string's own text, or a number's written into scratch.
+  static std::string_view scalar_text(const YamlValue& v, std::string& scratch) {
     using K = YamlValue::Kind;
     switch (v.kind) {
       case K::Null: return "null";
       case K::Bool: return v.b ? "true" : "false";
-      case K::U64: return std::to_string(v.u);
-      case K::I64: return std::to_string(v.i);
-      case K::F64: return float_text(v.f);
+      case K::U64: return scratch = std::to_string(v.u);
+      case K::I64: return scratch = std::to_string(v.i);
+      case K::F64: return scratch = float_text(v.f);
       default: return v.text;
     }
   }
 
-  static bool simple_key(const YamlValue& key) {
+  std::string scratch_;
+  std::vector<char32_t> scalars_;
+
+  bool simple_key(const YamlValue& key) {
     std::size_t length = 0;
     const YamlValue* v = &key;
     if (v->kind == YamlValue::Kind::Tagged) {
@@ -215,8 +219,8 @@ class Emitter {
       v = &v->items[0];
     }
     if (v->kind == YamlValue::Kind::Seq || v->kind == YamlValue::Kind::Map) return v->items.empty() && length <= kSimpleKeyLimit;
-    std::string text = scalar_text(*v);
-    if (v->kind == YamlValue::Kind::Str && analyze(scalars_of(text)).multiline) return false;
+    const std::string_view text = scalar_text(*v, scratch_);
+    if (v->kind == YamlValue::Kind::Str && analyze(scalars_of(text, scalars_)).multiline) return false;
     return length + text.size() <= kSimpleKeyLimit;
   }
 
@@ -278,8 +282,8 @@ class Emitter {
 
   void scalar(const YamlValue& v, bool tagged, std::string_view tag_name, bool simple_key_ctx) {
     const bool is_string = v.kind == YamlValue::Kind::Str;
-    const std::string text = scalar_text(v);
-    const std::vector<char32_t> cs = scalars_of(text);
+    const std::string_view text = scalar_text(v, scratch_);
+    const std::vector<char32_t>& cs = scalars_of(text, scalars_);
     Style style = Style::Plain;
     if (is_string) {
       const Analysis a = analyze(cs);
