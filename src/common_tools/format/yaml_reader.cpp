@@ -25,6 +25,7 @@ struct Mark {
 };
 
 Mark mark_of(const yaml_mark_t& m) { return Mark{m.index, m.line, m.column}; }
+Mark mark_of(const YamlEvent& e) { return Mark{e.index, e.line, e.column}; }
 
 std::string place(const Mark& m) {
   if (m.line != 0 || m.column != 0)
@@ -53,23 +54,8 @@ std::string parser_error(const yaml_parser_t& p) {
   return text;
 }
 
-enum class EventType : std::uint8_t { Scalar, SeqStart, SeqEnd, MapStart, MapEnd, Alias };
-
-// One event, compact: a document holds about one per 6 bytes of its text.
-// Offsets and marks fit 32 bits, a call's text being under 4 GiB; the value
-// arena can outgrow the text (escapes such as \L), so its offset does not.
-struct Event {
-  std::uint64_t value_off = 0;  // scalar text in the arena
-  std::uint32_t value_len = 0;
-  std::uint32_t tag = 0;     // 1 + index into the tags; 0 for none
-  std::uint32_t target = 0;  // alias: index of the anchored event; collection start: number of child nodes
-  std::uint32_t index = 0, line = 0, column = 0;
-  EventType type{};
-  bool plain = false;
-
-  bool has_tag() const { return tag != 0; }
-  Mark mark() const { return Mark{index, line, column}; }
-};
+using EventType = YamlEventType;
+using Event = YamlEvent;
 
 struct Parser {
   yaml_parser_t p;
@@ -96,9 +82,11 @@ struct EventGuard {
 
 // The events of the first document; what ends them early is kept in `stop`.
 struct Document {
-  std::vector<Event> events;
-  std::string arena;
-  std::vector<std::string> tags;
+  explicit Document(YamlDocument& d) : held(d) {}
+  YamlDocument& held;
+  std::vector<Event>& events = held.events;
+  std::string& arena = held.arena;
+  std::vector<std::string>& tags = held.tags;
   std::optional<std::string> stop;  // a parse error, an unknown anchor or a collection nested too deep
   bool cut_deep = false;            // reading stopped at a collection nested too deep
   bool found = false;               // a document started
@@ -142,7 +130,7 @@ void load_first(Parser& parser, Document& doc) {
       case YAML_ALIAS_EVENT: {
         auto it = anchors.find(reinterpret_cast<const char*>(e.data.alias.anchor));
         if (it == anchors.end()) {
-          doc.stop = "unknown anchor" + at_place(ev.mark());
+          doc.stop = "unknown anchor" + at_place(mark_of(ev));
           return;
         }
         ev.type = EventType::Alias;
@@ -173,7 +161,10 @@ void load_first(Parser& parser, Document& doc) {
     }
     const bool ends = ev.type == EventType::SeqEnd || ev.type == EventType::MapEnd;
     if (ends) {
-      if (!open.empty()) open.pop_back();
+      if (!open.empty()) {
+        doc.events[open.back()].end = static_cast<std::uint32_t>(doc.events.size() + 1);
+        open.pop_back();
+      }
     } else if (!open.empty()) {
       ++doc.events[open.back()].target;
     }
@@ -182,7 +173,7 @@ void load_first(Parser& parser, Document& doc) {
         // Nothing past it is read, so any depth costs only the text before it.
         // The event is kept so that errors standing before it still come first.
         doc.events.push_back(ev);
-        doc.stop = too_deep(ev.mark());
+        doc.stop = too_deep(mark_of(ev));
         doc.cut_deep = true;
         return;
       }
@@ -236,12 +227,15 @@ std::string describe_key(const YamlValue& key) {
 
 using Result = std::expected<YamlValue, std::string>;
 
+// Checks the document in reading order and builds its value. Only mapping keys
+// are built when `keep` is false: the checks, and which error comes first, are
+// the same either way.
 class Builder {
  public:
   explicit Builder(const Document& doc)
       : doc_(doc), limit_(doc.events.size() * kRepetitionFactor) {}
 
-  Result node(std::size_t& pos, const Path& path, std::size_t depth_left) {
+  Result node(std::size_t& pos, const Path& path, std::size_t depth_left, bool keep) {
     if (pos >= doc_.events.size()) return std::unexpected(end_error());
     if (replaying_ > 0 && ++replayed_ > limit_) return std::unexpected(repetition_error());
     const Event& e = doc_.events[pos++];
@@ -250,19 +244,19 @@ class Builder {
         if (++jumps_ > limit_) return std::unexpected(repetition_error());
         std::size_t at = e.target;
         ++replaying_;
-        Result r = node(at, path, depth_left);
+        Result r = node(at, path, depth_left, keep);
         --replaying_;
         return r;
       }
-      case EventType::Scalar: return scalar(e, path);
+      case EventType::Scalar: return scalar(e, path, keep);
       case EventType::SeqStart:
       case EventType::MapStart: {
         auto local = local_tag(e);
         if (!local) return std::unexpected(local.error());
-        if (depth_left == 0) return std::unexpected(too_deep(e.mark()));
-        Result inner = e.type == EventType::SeqStart ? sequence(pos, path, depth_left - 1)
-                                                     : mapping(pos, e.mark(), path, depth_left - 1);
-        if (!inner || !*local) return inner;
+        if (depth_left == 0) return std::unexpected(too_deep(mark_of(e)));
+        Result inner = e.type == EventType::SeqStart ? sequence(pos, path, depth_left - 1, keep)
+                                                     : mapping(pos, mark_of(e), path, depth_left - 1, keep);
+        if (!inner || !*local || !keep) return inner;
         return tagged(**local, std::move(*inner));
       }
       default: return std::unexpected(std::string("unexpected end of a collection"));
@@ -282,16 +276,13 @@ class Builder {
   std::size_t replayed_ = 0;
   int replaying_ = 0;
 
-  std::string_view value(const Event& e) const { return std::string_view(doc_.arena).substr(e.value_off, e.value_len); }
-  std::string_view tag(const Event& e) const { return doc_.tags[e.tag - 1]; }
+  std::string_view value(const Event& e) const { return doc_.held.value(e); }
 
-  // A tag "!name" gives a tagged value; other tags give none.
+  // A tag "!name" gives a tagged value; "!" alone is refused.
   std::expected<std::optional<std::string_view>, std::string> local_tag(const Event& e) const {
-    if (!e.has_tag()) return std::nullopt;
-    std::string_view t = tag(e);
-    if (!t.starts_with('!')) return std::nullopt;
-    if (t.size() == 1) return std::unexpected("empty YAML tag is not allowed" + at_place(e.mark()));
-    return t.substr(1);
+    if (e.tag != 0 && doc_.tags[e.tag - 1] == "!")
+      return std::unexpected("empty YAML tag is not allowed" + at_place(mark_of(e)));
+    return doc_.held.local_tag(e);
   }
 
   static YamlValue tagged(std::string_view name, YamlValue inner) {
@@ -302,112 +293,48 @@ class Builder {
     return v;
   }
 
-  static YamlValue string_value(std::string_view s) {
+  static YamlValue value_of(const YamlScalar& s) {
     YamlValue v;
-    v.kind = YamlValue::Kind::Str;
-    v.text = s;
+    v.kind = s.kind;
+    switch (s.kind) {
+      case YamlValue::Kind::Bool: v.b = s.b; break;
+      case YamlValue::Kind::U64: v.u = s.u; break;
+      case YamlValue::Kind::I64: v.i = s.i; break;
+      case YamlValue::Kind::F64: v.f = s.f; break;
+      case YamlValue::Kind::Str: v.text = s.text; break;
+      default: break;
+    }
     return v;
   }
 
-  Result invalid_value(const Event& e, const Path& path, std::string_view expected) const {
-    return std::unexpected(at_path(path, "invalid value: string " + codec::debug_quote(value(e)) + ", expected " +
-                                             std::string(expected)) + at_place(e.mark()));
-  }
-
-  // The integer reading of s, or the error of one too big for 64 bits; nullopt when it is no integer.
-  std::optional<Result> integer(std::string_view s, const Event& e, const Path& path) const {
-    auto n = yaml_int(s);
-    if (!n) return std::nullopt;
-    YamlValue v;
-    switch (n->kind) {
-      case YamlInt::Kind::U64: v.kind = YamlValue::Kind::U64; v.u = n->u; return v;
-      case YamlInt::Kind::I64: v.kind = YamlValue::Kind::I64; v.i = n->i; return v;
-      case YamlInt::Kind::TooBigPositive:
-      case YamlInt::Kind::TooBigNegative: {
-        const bool neg = n->kind == YamlInt::Kind::TooBigNegative;
-        std::string msg = "invalid type: integer `" + std::string(neg ? "-" : "") + u128_decimal(n->magnitude) +
-                          (neg ? "` as i128" : "` as u128") + ", expected any YAML value";
-        return std::unexpected(at_path(path, std::move(msg)) + at_place(e.mark()));
-      }
-    }
-    return std::nullopt;
-  }
-
-  Result plain(std::string_view s, const Event& e, const Path& path) const {
-    YamlValue v;
-    if (s.empty() || yaml_is_null(s)) return v;
-    if (auto b = yaml_bool(s)) {
-      v.kind = YamlValue::Kind::Bool;
-      v.b = *b;
-      return v;
-    }
-    if (auto n = integer(s, e, path)) return std::move(*n);
-    if (!yaml_leading_zero_digits(s)) {
-      if (auto f = yaml_float(s)) {
-        v.kind = YamlValue::Kind::F64;
-        v.f = *f;
-        return v;
-      }
-    }
-    return string_value(s);
-  }
-
-  Result scalar(const Event& e, const Path& path) const {
-    const std::string_view s = value(e);
-    if (!e.has_tag()) return e.plain ? plain(s, e, path) : Result(string_value(s));
+  Result scalar(const Event& e, const Path& path, bool keep) const {
     auto local = local_tag(e);
     if (!local) return std::unexpected(local.error());
-    if (*local) {
-      Result inner = e.plain ? plain(s, e, path) : Result(string_value(s));
-      if (!inner) return inner;
-      return tagged(**local, std::move(*inner));
-    }
-    std::string_view t = tag(e);
-    if (!t.starts_with(kCoreTag)) return string_value(s);
-    t.remove_prefix(kCoreTag.size());
-    YamlValue v;
-    if (t == "bool") {
-      auto b = yaml_bool(s);
-      if (!b) return invalid_value(e, path, "a boolean");
-      v.kind = YamlValue::Kind::Bool;
-      v.b = *b;
-      return v;
-    }
-    if (t == "int") {
-      if (auto n = integer(s, e, path)) return std::move(*n);
-      return invalid_value(e, path, "an integer");
-    }
-    if (t == "float") {
-      auto f = yaml_float(s);
-      if (!f) return invalid_value(e, path, "a float");
-      v.kind = YamlValue::Kind::F64;
-      v.f = *f;
-      return v;
-    }
-    if (t == "null") {
-      if (!s.empty() && !yaml_is_null(s)) return invalid_value(e, path, "null");
-      return v;
-    }
-    return string_value(s);
+    auto s = read_scalar(doc_.held, e);
+    if (!s) return std::unexpected(at_path(path, std::move(s.error())) + at_place(mark_of(e)));
+    if (!keep) return YamlValue();
+    if (*local) return tagged(**local, value_of(*s));
+    return value_of(*s);
   }
 
-  Result sequence(std::size_t& pos, const Path& path, std::size_t depth_left) {
+  Result sequence(std::size_t& pos, const Path& path, std::size_t depth_left, bool keep) {
     YamlValue v;
     v.kind = YamlValue::Kind::Seq;
-    v.items.reserve(doc_.events[pos - 1].target);
-    while (true) {
+    if (keep) v.items.reserve(doc_.events[pos - 1].target);
+    for (std::size_t index = 0;; ++index) {
       if (pos >= doc_.events.size()) return std::unexpected(end_error());
       if (doc_.events[pos].type == EventType::SeqEnd) break;
-      Path item_path{Path::Kind::Seq, &path, v.items.size(), {}};
-      Result item = node(pos, item_path, depth_left);
+      Path item_path{Path::Kind::Seq, &path, index, {}};
+      Result item = node(pos, item_path, depth_left, keep);
       if (!item) return item;
-      v.items.push_back(std::move(*item));
+      if (keep) v.items.push_back(std::move(*item));
     }
     ++pos;
     return v;
   }
 
-  Result mapping(std::size_t& pos, const Mark& start, const Path& path, std::size_t depth_left) {
+  // Keys are always built, for the duplicate check; values only when kept.
+  Result mapping(std::size_t& pos, const Mark& start, const Path& path, std::size_t depth_left, bool keep) {
     YamlValue v;
     v.kind = YamlValue::Kind::Map;
     v.items.reserve(doc_.events[pos - 1].target);
@@ -417,7 +344,7 @@ class Builder {
       if (pos >= doc_.events.size()) return std::unexpected(end_error());
       const Event& key_event = doc_.events[pos];
       if (key_event.type == EventType::MapEnd) break;
-      Result key = node(pos, path, depth_left);
+      Result key = node(pos, path, depth_left, true);
       if (!key) return key;
       bool duplicate = false;
       const std::size_t entries = v.items.size() / 2;
@@ -435,21 +362,112 @@ class Builder {
       if (!by_hash.empty() || entries + 1 == kLinear) by_hash.emplace(h, v.items.size());
       Path value_path = key_event.type == EventType::Scalar ? Path{Path::Kind::Map, &path, 0, value(key_event)}
                                                             : Path{Path::Kind::Unknown, &path, 0, {}};
-      Result val = node(pos, value_path, depth_left);
+      Result val = node(pos, value_path, depth_left, keep);
       if (!val) return val;
       v.items.push_back(std::move(*key));
-      v.items.push_back(std::move(*val));
+      v.items.push_back(keep ? std::move(*val) : YamlValue());
     }
     ++pos;
+    if (!keep) return YamlValue();
     return v;
   }
 };
 
+// The integer reading of s, or the error of one too big for 64 bits; nullopt when it is no integer.
+std::optional<std::expected<YamlScalar, std::string>> integer(std::string_view s) {
+  auto n = yaml_int(s);
+  if (!n) return std::nullopt;
+  YamlScalar v;
+  switch (n->kind) {
+    case YamlInt::Kind::U64: v.kind = YamlValue::Kind::U64; v.u = n->u; return v;
+    case YamlInt::Kind::I64: v.kind = YamlValue::Kind::I64; v.i = n->i; return v;
+    case YamlInt::Kind::TooBigPositive:
+    case YamlInt::Kind::TooBigNegative: {
+      const bool neg = n->kind == YamlInt::Kind::TooBigNegative;
+      return std::unexpected("invalid type: integer `" + std::string(neg ? "-" : "") + u128_decimal(n->magnitude) +
+                             (neg ? "` as i128" : "` as u128") + ", expected any YAML value");
+    }
+  }
+  return std::nullopt;
+}
+
+std::expected<YamlScalar, std::string> string_scalar(std::string_view s) {
+  YamlScalar v;
+  v.kind = YamlValue::Kind::Str;
+  v.text = s;
+  return v;
+}
+
+std::expected<YamlScalar, std::string> plain(std::string_view s) {
+  YamlScalar v;
+  if (s.empty() || yaml_is_null(s)) return v;
+  if (auto b = yaml_bool(s)) {
+    v.kind = YamlValue::Kind::Bool;
+    v.b = *b;
+    return v;
+  }
+  if (auto n = integer(s)) return std::move(*n);
+  if (!yaml_leading_zero_digits(s)) {
+    if (auto f = yaml_float(s)) {
+      v.kind = YamlValue::Kind::F64;
+      v.f = *f;
+      return v;
+    }
+  }
+  return string_scalar(s);
+}
+
+std::unexpected<std::string> invalid_value(std::string_view s, std::string_view expected) {
+  return std::unexpected("invalid value: string " + codec::debug_quote(s) + ", expected " + std::string(expected));
+}
+
 }  // namespace
 
-std::expected<YamlValue, std::string> read_yaml(std::string_view text) {
+std::optional<std::string_view> YamlDocument::local_tag(const YamlEvent& e) const {
+  if (e.tag == 0) return std::nullopt;
+  std::string_view t = tags[e.tag - 1];
+  if (!t.starts_with('!')) return std::nullopt;
+  return t.substr(1);
+}
+
+std::expected<YamlScalar, std::string> read_scalar(const YamlDocument& doc, const YamlEvent& e) {
+  const std::string_view s = doc.value(e);
+  if (e.tag == 0 || doc.local_tag(e)) return e.plain ? plain(s) : string_scalar(s);
+  std::string_view t = doc.tags[e.tag - 1];
+  if (!t.starts_with(kCoreTag)) return string_scalar(s);
+  t.remove_prefix(kCoreTag.size());
+  YamlScalar v;
+  if (t == "bool") {
+    auto b = yaml_bool(s);
+    if (!b) return invalid_value(s, "a boolean");
+    v.kind = YamlValue::Kind::Bool;
+    v.b = *b;
+    return v;
+  }
+  if (t == "int") {
+    if (auto n = integer(s)) return std::move(*n);
+    return invalid_value(s, "an integer");
+  }
+  if (t == "float") {
+    auto f = yaml_float(s);
+    if (!f) return invalid_value(s, "a float");
+    v.kind = YamlValue::Kind::F64;
+    v.f = *f;
+    return v;
+  }
+  if (t == "null") {
+    if (!s.empty() && !yaml_is_null(s)) return invalid_value(s, "null");
+    return v;
+  }
+  return string_scalar(s);
+}
+
+namespace {
+
+// Reads the first document into `held` and checks it, building its value when kept.
+Result read_checked(std::string_view text, YamlDocument& held, bool keep) {
   Parser parser(text);
-  Document doc;
+  Document doc(held);
   doc.arena.reserve(text.size());  // scalars take about the text's bytes
   // Room for more events than most texts give: what is never touched costs nothing.
   doc.events.reserve(text.size() / 4 + 16);
@@ -458,7 +476,7 @@ std::expected<YamlValue, std::string> read_yaml(std::string_view text) {
   Builder builder(doc);
   std::size_t pos = 0;
   Path root{Path::Kind::Root, nullptr, 0, {}};
-  Result value = builder.node(pos, root, kDepthLimit);
+  Result value = builder.node(pos, root, kDepthLimit, keep);
   if (!value) return value;
   if (doc.stop) return std::unexpected(*doc.stop);
   if (!doc.stream_ended) {
@@ -473,6 +491,20 @@ std::expected<YamlValue, std::string> read_yaml(std::string_view text) {
     }
   }
   return value;
+}
+
+}  // namespace
+
+std::expected<YamlValue, std::string> read_yaml(std::string_view text) {
+  YamlDocument doc;
+  return read_checked(text, doc, true);
+}
+
+std::expected<YamlDocument, std::string> read_yaml_document(std::string_view text) {
+  YamlDocument doc;
+  auto checked = read_checked(text, doc, false);
+  if (!checked) return std::unexpected(std::move(checked.error()));
+  return doc;
 }
 
 }  // namespace bren_vale::format
