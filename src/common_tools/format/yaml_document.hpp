@@ -14,26 +14,30 @@ namespace bren_vale::format {
 
 enum class YamlEventType : std::uint8_t { Scalar, SeqStart, SeqEnd, MapStart, MapEnd, Alias };
 
-// One event, compact: a document holds about one per 6 bytes of its text.
-// Offsets and marks fit 32 bits, a call's text being under 4 GiB; the value
-// arena can outgrow the text (escapes such as \L), so its offset does not.
+// One event in 24 bytes: a document holds about one per 6 bytes of its text.
+// Indices fit 32 bits, a call's text being under 4 GiB; the value arena can
+// outgrow the text (escapes such as \L), so its offset does not. Marks are
+// not kept: an error finds its event's mark by reading the text again.
 struct YamlEvent {
-  std::uint64_t value_off = 0;  // scalar text in the arena
+  std::uint64_t value_off = 0;  // scalar text in the source or the arena
   std::uint32_t value_len = 0;
-  std::uint32_t tag = 0;     // 1 + index into the tags; 0 for none
-  std::uint32_t target = 0;  // alias: index of the anchored event; collection start: number of child nodes
-  std::uint32_t end = 0;     // collection start: the index past its end event
-  std::uint32_t index = 0, line = 0, column = 0;
+  std::uint32_t tag = 0;   // 1 + index into the tags; 0 for none
+  std::uint32_t link = 0;  // alias: index of the anchored event; collection start: index past its end event
   YamlEventType type{};
   bool plain = false;
+  bool in_source = false;  // the scalar's text stands unchanged in the source
 };
 
+// Views into the source text, which outlives the document.
 struct YamlDocument {
+  std::string_view source;
   std::vector<YamlEvent> events;
-  std::string arena;
+  std::string arena;  // scalar texts that differ from the source, such as escaped ones
   std::vector<std::string> tags;
 
-  std::string_view value(const YamlEvent& e) const { return std::string_view(arena).substr(e.value_off, e.value_len); }
+  std::string_view value(const YamlEvent& e) const {
+    return std::string_view(e.in_source ? source : std::string_view(arena)).substr(e.value_off, e.value_len);
+  }
   // The name after '!' of a local tag; nothing for no tag or any other tag.
   std::optional<std::string_view> local_tag(const YamlEvent& e) const;
 };

@@ -25,7 +25,6 @@ struct Mark {
 };
 
 Mark mark_of(const yaml_mark_t& m) { return Mark{m.index, m.line, m.column}; }
-Mark mark_of(const YamlEvent& e) { return Mark{e.index, e.line, e.column}; }
 
 std::string place(const Mark& m) {
   if (m.line != 0 || m.column != 0)
@@ -80,6 +79,24 @@ struct EventGuard {
   ~EventGuard() { yaml_event_delete(&e); }
 };
 
+bool is_kept(yaml_event_type_t t) {
+  return t == YAML_ALIAS_EVENT || t == YAML_SCALAR_EVENT || t == YAML_SEQUENCE_START_EVENT ||
+         t == YAML_SEQUENCE_END_EVENT || t == YAML_MAPPING_START_EVENT || t == YAML_MAPPING_END_EVENT;
+}
+
+// Where the k-th kept event starts, read again from the text: errors are
+// rare, and a mark per event would take half of the events' room.
+Mark event_mark(std::string_view text, std::size_t k) {
+  Parser parser(text);
+  for (std::size_t seen = 0;;) {
+    auto next = parser.next();
+    if (!next) return Mark{};  // not reached: the text was read past this event before
+    EventGuard guard{*next};
+    if (next->type == YAML_STREAM_END_EVENT) return Mark{};
+    if (is_kept(next->type) && seen++ == k) return mark_of(next->start_mark);
+  }
+}
+
 // The events of the first document; what ends them early is kept in `stop`.
 struct Document {
   explicit Document(YamlDocument& d) : held(d) {}
@@ -93,13 +110,24 @@ struct Document {
   bool stream_ended = false;
 };
 
-std::size_t store(std::string& arena, const unsigned char* s, std::size_t n) {
-  std::size_t off = arena.size();
-  arena.append(reinterpret_cast<const char*>(s), n);
-  return off;
-}
-
 void load_first(Parser& parser, Document& doc) {
+  // Most scalars stand in the source as they read, a little after the one
+  // before; the rest go to the arena. Any equal bytes serve as the view.
+  constexpr std::size_t kLookAhead = 256;
+  std::size_t cursor = 0;
+  auto keep_value = [&](Event& ev, std::string_view value) {
+    ev.value_len = static_cast<std::uint32_t>(value.size());
+    const std::string_view ahead = doc.held.source.substr(std::min(cursor, doc.held.source.size()), value.size() + kLookAhead);
+    const std::size_t at = ahead.find(value);
+    if (at != std::string_view::npos) {
+      ev.in_source = true;
+      ev.value_off = cursor + at;
+      cursor += at + value.size();
+    } else {
+      ev.value_off = doc.arena.size();
+      doc.arena += value;
+    }
+  };
   std::unordered_map<std::string, std::size_t> anchors;
   std::vector<std::size_t> open;  // collections not yet ended, counting their children
   auto anchor = [&](const yaml_char_t* name) {
@@ -119,9 +147,6 @@ void load_first(Parser& parser, Document& doc) {
     yaml_event_t& e = *next;
     EventGuard guard{e};
     Event ev{};
-    ev.index = static_cast<std::uint32_t>(e.start_mark.index);
-    ev.line = static_cast<std::uint32_t>(e.start_mark.line);
-    ev.column = static_cast<std::uint32_t>(e.start_mark.column);
     switch (e.type) {
       case YAML_STREAM_START_EVENT: continue;
       case YAML_STREAM_END_EVENT: doc.stream_ended = true; return;
@@ -130,18 +155,17 @@ void load_first(Parser& parser, Document& doc) {
       case YAML_ALIAS_EVENT: {
         auto it = anchors.find(reinterpret_cast<const char*>(e.data.alias.anchor));
         if (it == anchors.end()) {
-          doc.stop = "unknown anchor" + at_place(mark_of(ev));
+          doc.stop = "unknown anchor" + at_place(mark_of(e.start_mark));
           return;
         }
         ev.type = EventType::Alias;
-        ev.target = static_cast<std::uint32_t>(it->second);
+        ev.link = static_cast<std::uint32_t>(it->second);
         break;
       }
       case YAML_SCALAR_EVENT:
         ev.type = EventType::Scalar;
         ev.plain = e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
-        ev.value_off = store(doc.arena, e.data.scalar.value, e.data.scalar.length);
-        ev.value_len = static_cast<std::uint32_t>(e.data.scalar.length);
+        keep_value(ev, std::string_view(reinterpret_cast<const char*>(e.data.scalar.value), e.data.scalar.length));
         tag(ev, e.data.scalar.tag);
         anchor(e.data.scalar.anchor);
         break;
@@ -162,18 +186,16 @@ void load_first(Parser& parser, Document& doc) {
     const bool ends = ev.type == EventType::SeqEnd || ev.type == EventType::MapEnd;
     if (ends) {
       if (!open.empty()) {
-        doc.events[open.back()].end = static_cast<std::uint32_t>(doc.events.size() + 1);
+        doc.events[open.back()].link = static_cast<std::uint32_t>(doc.events.size() + 1);
         open.pop_back();
       }
-    } else if (!open.empty()) {
-      ++doc.events[open.back()].target;
     }
     if (ev.type == EventType::SeqStart || ev.type == EventType::MapStart) {
       if (open.size() == kDepthLimit) {
         // Nothing past it is read, so any depth costs only the text before it.
         // The event is kept so that errors standing before it still come first.
         doc.events.push_back(ev);
-        doc.stop = too_deep(mark_of(ev));
+        doc.stop = too_deep(mark_of(e.start_mark));
         doc.cut_deep = true;
         return;
       }
@@ -242,7 +264,7 @@ class Builder {
     switch (e.type) {
       case EventType::Alias: {
         if (++jumps_ > limit_) return std::unexpected(repetition_error());
-        std::size_t at = e.target;
+        std::size_t at = e.link;
         ++replaying_;
         Result r = node(at, path, depth_left, keep);
         --replaying_;
@@ -255,7 +277,7 @@ class Builder {
         if (!local) return std::unexpected(local.error());
         if (depth_left == 0) return std::unexpected(too_deep(mark_of(e)));
         Result inner = e.type == EventType::SeqStart ? sequence(pos, path, depth_left - 1, keep)
-                                                     : mapping(pos, mark_of(e), path, depth_left - 1, keep);
+                                                     : mapping(pos, e, path, depth_left - 1, keep);
         if (!inner || !*local || !keep) return inner;
         return tagged(**local, std::move(*inner));
       }
@@ -277,6 +299,7 @@ class Builder {
   int replaying_ = 0;
 
   std::string_view value(const Event& e) const { return doc_.held.value(e); }
+  Mark mark_of(const Event& e) const { return event_mark(doc_.held.source, static_cast<std::size_t>(&e - doc_.events.data())); }
 
   // A tag "!name" gives a tagged value; "!" alone is refused.
   std::expected<std::optional<std::string_view>, std::string> local_tag(const Event& e) const {
@@ -320,7 +343,6 @@ class Builder {
   Result sequence(std::size_t& pos, const Path& path, std::size_t depth_left, bool keep) {
     YamlValue v;
     v.kind = YamlValue::Kind::Seq;
-    if (keep) v.items.reserve(doc_.events[pos - 1].target);
     for (std::size_t index = 0;; ++index) {
       if (pos >= doc_.events.size()) return std::unexpected(end_error());
       if (doc_.events[pos].type == EventType::SeqEnd) break;
@@ -334,10 +356,9 @@ class Builder {
   }
 
   // Keys are always built, for the duplicate check; values only when kept.
-  Result mapping(std::size_t& pos, const Mark& start, const Path& path, std::size_t depth_left, bool keep) {
+  Result mapping(std::size_t& pos, const Event& start, const Path& path, std::size_t depth_left, bool keep) {
     YamlValue v;
     v.kind = YamlValue::Kind::Map;
-    v.items.reserve(doc_.events[pos - 1].target);
     std::unordered_multimap<std::size_t, std::size_t> by_hash;  // key hash -> key index in items
     constexpr std::size_t kLinear = 16;  // entries looked up one by one below this
     while (true) {
@@ -358,7 +379,7 @@ class Builder {
         for (auto it = lo; it != hi && !duplicate; ++it) duplicate = v.items[it->second] == *key;
       }
       if (duplicate)
-        return std::unexpected(at_path(path, "duplicate entry " + describe_key(*key)) + at_place(start));
+        return std::unexpected(at_path(path, "duplicate entry " + describe_key(*key)) + at_place(mark_of(start)));
       if (!by_hash.empty() || entries + 1 == kLinear) by_hash.emplace(h, v.items.size());
       Path value_path = key_event.type == EventType::Scalar ? Path{Path::Kind::Map, &path, 0, value(key_event)}
                                                             : Path{Path::Kind::Unknown, &path, 0, {}};
@@ -467,8 +488,8 @@ namespace {
 // Reads the first document into `held` and checks it, building its value when kept.
 Result read_checked(std::string_view text, YamlDocument& held, bool keep) {
   Parser parser(text);
+  held.source = text;
   Document doc(held);
-  doc.arena.reserve(text.size());  // scalars take about the text's bytes
   // Room for more events than most texts give: what is never touched costs nothing.
   doc.events.reserve(text.size() / 4 + 16);
   load_first(parser, doc);

@@ -175,19 +175,19 @@ struct EventTree {
 
   const YamlEvent& at(Node n) const { return doc.events[n]; }
   Node resolve(Node n) const {
-    while (at(n).type == YamlEventType::Alias) n = at(n).target;
+    while (at(n).type == YamlEventType::Alias) n = at(n).link;
     return n;
   }
   // The event after the node at n and all it holds.
   Node skip(Node n) const {
     const YamlEventType t = at(n).type;
-    return t == YamlEventType::SeqStart || t == YamlEventType::MapStart ? at(n).end : n + 1;
+    return t == YamlEventType::SeqStart || t == YamlEventType::MapStart ? at(n).link : n + 1;
   }
   std::optional<std::string_view> tag(Node n) const { return doc.local_tag(at(n)); }
   static Node untagged(Node n) { return n; }
   bool is_seq(Node n) const { return at(n).type == YamlEventType::SeqStart; }
   bool is_map(Node n) const { return at(n).type == YamlEventType::MapStart; }
-  bool empty(Node n) const { return at(n).target == 0; }
+  bool empty(Node n) const { return at(n).link == n + 2; }
   template <class F>
   void items(Node n, F&& f) const {
     for (Node c = n + 1; at(c).type != YamlEventType::SeqEnd; c = skip(c)) f(resolve(c));
@@ -489,8 +489,8 @@ std::string write_yaml(const YamlValue& v) {
 
 std::string write_yaml(const YamlDocument& doc) {
   Emitter<EventTree> e{EventTree{doc}};
-  // The pretty text is about as long as the scalars and an indentation per event.
-  e.out.reserve(doc.arena.size() + doc.events.size() * 4);
+  // The pretty text is about as long as the source.
+  e.out.reserve(doc.source.size() + doc.source.size() / 8);
   e.document(EventTree{doc}.resolve(0));
   return std::move(e.out);
 }
