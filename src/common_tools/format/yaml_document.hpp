@@ -14,29 +14,43 @@ namespace bren_vale::format {
 
 enum class YamlEventType : std::uint8_t { Scalar, SeqStart, SeqEnd, MapStart, MapEnd, Alias };
 
-// One event in 24 bytes: a document holds about one per 6 bytes of its text.
-// Indices fit 32 bits, a call's text being under 4 GiB; the value arena can
-// outgrow the text (escapes such as \L), so its offset does not. Marks are
-// not kept: an error finds its event's mark by reading the text again.
+// Where a scalar's text is kept.
+enum class YamlText : std::uint8_t {
+  Source,  // unchanged in the source: most are
+  Arena,   // in the arena, such as an escaped or a block scalar
+  Apart,   // in a text of its own, past what 32-bit arena offsets reach
+};
+
+// One event in 16 bytes: a document holds about one per 6 bytes of its text.
+// Marks are not kept: an error finds its event's mark by reading the text
+// again. Indices fit 32 bits, a call's text being under 4 GiB.
 struct YamlEvent {
-  std::uint64_t value_off = 0;  // scalar text in the source or the arena
+  union {
+    std::uint32_t value_off = 0;  // scalar: its text in the source or the arena; Apart: index into `apart`
+    std::uint32_t link;           // alias: index of the anchored event; collection start: index past its end event
+  };
   std::uint32_t value_len = 0;
-  std::uint32_t tag = 0;   // 1 + index into the tags; 0 for none
-  std::uint32_t link = 0;  // alias: index of the anchored event; collection start: index past its end event
+  std::uint32_t tag = 0;  // 1 + index into the tags; 0 for none
   YamlEventType type{};
   bool plain = false;
-  bool in_source = false;  // the scalar's text stands unchanged in the source
+  YamlText text = YamlText::Source;
 };
 
 // Views into the source text, which outlives the document.
 struct YamlDocument {
   std::string_view source;
   std::vector<YamlEvent> events;
-  std::string arena;  // scalar texts that differ from the source, such as escaped ones
+  std::string arena;
+  std::vector<std::string> apart;
   std::vector<std::string> tags;
 
   std::string_view value(const YamlEvent& e) const {
-    return std::string_view(e.in_source ? source : std::string_view(arena)).substr(e.value_off, e.value_len);
+    switch (e.text) {
+      case YamlText::Source: return source.substr(e.value_off, e.value_len);
+      case YamlText::Arena: return std::string_view(arena).substr(e.value_off, e.value_len);
+      case YamlText::Apart: break;
+    }
+    return apart[e.value_off];
   }
   // The name after '!' of a local tag; nothing for no tag or any other tag.
   std::optional<std::string_view> local_tag(const YamlEvent& e) const;

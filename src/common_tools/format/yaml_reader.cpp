@@ -2,7 +2,9 @@
 
 #include <yaml.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -116,16 +118,22 @@ void load_first(Parser& parser, Document& doc) {
   constexpr std::size_t kLookAhead = 256;
   std::size_t cursor = 0;
   auto keep_value = [&](Event& ev, std::string_view value) {
-    ev.value_len = static_cast<std::uint32_t>(value.size());
+    constexpr std::size_t kReach = UINT32_MAX;
+    ev.value_len = static_cast<std::uint32_t>(std::min(value.size(), kReach));
     const std::string_view ahead = doc.held.source.substr(std::min(cursor, doc.held.source.size()), value.size() + kLookAhead);
     const std::size_t at = ahead.find(value);
-    if (at != std::string_view::npos) {
-      ev.in_source = true;
-      ev.value_off = cursor + at;
+    if (at != std::string_view::npos && cursor + at + value.size() <= kReach) {
+      ev.text = YamlText::Source;
+      ev.value_off = static_cast<std::uint32_t>(cursor + at);
       cursor += at + value.size();
-    } else {
-      ev.value_off = doc.arena.size();
+    } else if (doc.arena.size() + value.size() <= kReach) {
+      ev.text = YamlText::Arena;
+      ev.value_off = static_cast<std::uint32_t>(doc.arena.size());
       doc.arena += value;
+    } else {
+      ev.text = YamlText::Apart;
+      ev.value_off = static_cast<std::uint32_t>(doc.held.apart.size());
+      doc.held.apart.emplace_back(value);
     }
   };
   std::unordered_map<std::string, std::size_t> anchors;
