@@ -34,6 +34,7 @@ struct YamlEvent {
   YamlEventType type{};
   bool plain = false;
   YamlText text = YamlText::Source;
+  YamlValue::Kind kind = YamlValue::Kind::Null;  // scalar: how it read when checked
 };
 
 // Views into the source text, which outlives the document.

@@ -262,13 +262,14 @@ using Result = std::expected<YamlValue, std::string>;
 // the same either way.
 class Builder {
  public:
-  explicit Builder(const Document& doc)
+  // Notes each scalar's kind in its event, for the writer.
+  explicit Builder(Document& doc)
       : doc_(doc), limit_(doc.events.size() * kRepetitionFactor) {}
 
   Result node(std::size_t& pos, const Path& path, std::size_t depth_left, bool keep) {
     if (pos >= doc_.events.size()) return std::unexpected(end_error());
     if (replaying_ > 0 && ++replayed_ > limit_) return std::unexpected(repetition_error());
-    const Event& e = doc_.events[pos++];
+    Event& e = doc_.events[pos++];
     switch (e.type) {
       case EventType::Alias: {
         if (++jumps_ > limit_) return std::unexpected(repetition_error());
@@ -300,7 +301,7 @@ class Builder {
   std::string repetition_error() const { return doc_.cut_deep ? *doc_.stop : "repetition limit exceeded"; }
 
  private:
-  const Document& doc_;
+  Document& doc_;
   std::size_t limit_;
   std::size_t jumps_ = 0;
   std::size_t replayed_ = 0;
@@ -338,11 +339,12 @@ class Builder {
     return v;
   }
 
-  Result scalar(const Event& e, const Path& path, bool keep) const {
+  Result scalar(Event& e, const Path& path, bool keep) const {
     auto local = local_tag(e);
     if (!local) return std::unexpected(local.error());
     auto s = read_scalar(doc_.held, e);
     if (!s) return std::unexpected(at_path(path, std::move(s.error())) + at_place(mark_of(e)));
+    e.kind = s->kind;
     if (!keep) return YamlValue();
     if (*local) return tagged(**local, value_of(*s));
     return value_of(*s);

@@ -200,8 +200,9 @@ struct EventTree {
       f(resolve(key), resolve(value));
     }
   }
-  // The document was checked, so every scalar reads.
+  // The document was checked, so every scalar reads, and a string as noted.
   ScalarText scalar(Node n, std::string& scratch) const {
+    if (at(n).kind == YamlValue::Kind::Str) return {true, doc.value(at(n))};
     const YamlScalar s = *read_scalar(doc, at(n));
     return {s.kind == YamlValue::Kind::Str, scalar_text(s, scratch)};
   }
