@@ -24,8 +24,13 @@ bool is_printable(char32_t c) {
   return c == '\n' || (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xD7FF) ||
          (c >= 0xE000 && c <= 0xFFFD && c != 0xFEFF) || c >= 0x10000;
 }
-bool is_blank_or_end(const std::vector<char32_t>& cs, std::size_t k) {
-  return k >= cs.size() || cs[k] == ' ' || cs[k] == '\t' || is_break(cs[k]);
+// Chars: the characters of a text, or the bytes of an ASCII text, which are the same.
+char32_t code(char32_t c) { return c; }
+char32_t code(char c) { return static_cast<unsigned char>(c); }
+
+template <class Chars>
+bool is_blank_or_end(const Chars& cs, std::size_t k) {
+  return k >= cs.size() || code(cs[k]) == ' ' || code(cs[k]) == '\t' || is_break(code(cs[k]));
 }
 
 // Into a buffer that serves every scalar of a document.
@@ -33,6 +38,12 @@ const std::vector<char32_t>& scalars_of(std::string_view s, std::vector<char32_t
   cs.clear();
   for (std::size_t i = 0; i < s.size();) cs.push_back(codec::next_scalar(s, i));
   return cs;
+}
+
+bool is_ascii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
 }
 
 // What the text allows, in block context.
@@ -43,7 +54,8 @@ struct Analysis {
   bool block_allowed = true;
 };
 
-Analysis analyze(const std::vector<char32_t>& cs) {
+template <class Chars>
+Analysis analyze(const Chars& cs) {
   Analysis a;
   if (cs.empty()) {
     a.block_allowed = false;
@@ -53,12 +65,12 @@ Analysis analyze(const std::vector<char32_t>& cs) {
   bool leading_space = false, leading_break = false, trailing_space = false, trailing_break = false;
   bool break_space = false, space_break = false, previous_space = false, previous_break = false;
   auto starts = [&](char32_t a0, char32_t a1, char32_t a2) {
-    return cs.size() >= 3 && cs[0] == a0 && cs[1] == a1 && cs[2] == a2;
+    return cs.size() >= 3 && code(cs[0]) == a0 && code(cs[1]) == a1 && code(cs[2]) == a2;
   };
   if (starts('-', '-', '-') || starts('.', '.', '.')) indicators = true;
   bool preceded_by_ws = true;
   for (std::size_t k = 0; k < cs.size(); ++k) {
-    const char32_t c = cs[k];
+    const char32_t c = code(cs[k]);
     const bool followed_by_ws = is_blank_or_end(cs, k + 1);
     const bool first = k == 0, last = k + 1 == cs.size();
     if (first) {
@@ -291,13 +303,18 @@ class Emitter {
   std::string scratch_;
   std::vector<char32_t> scalars_;
 
+  // An ASCII text is analysed as its bytes, without decoding it.
+  Analysis analysis(std::string_view text) {
+    return is_ascii(text) ? analyze(text) : analyze(scalars_of(text, scalars_));
+  }
+
   bool simple_key(Node key) {
     std::size_t length = 0;
     if (auto t = tree_.tag(key)) length += 1 + t->size();
     const Node v = tree_.untagged(key);
     if (tree_.is_seq(v) || tree_.is_map(v)) return tree_.empty(v) && length <= kSimpleKeyLimit;
     const ScalarText s = tree_.scalar(v, scratch_);
-    if (s.is_string && analyze(scalars_of(s.text, scalars_)).multiline) return false;
+    if (s.is_string && analysis(s.text).multiline) return false;
     return length + s.text.size() <= kSimpleKeyLimit;
   }
 
@@ -352,12 +369,11 @@ class Emitter {
 
   void scalar(Node v, std::optional<std::string_view> tag_name, bool simple_key_ctx) {
     const auto [is_string, text] = tree_.scalar(v, scratch_);
-    const std::vector<char32_t>& cs = scalars_of(text, scalars_);
     Style style = Style::Plain;
     if (is_string) {
-      const Analysis a = analyze(cs);
+      const Analysis a = analysis(text);
       style = wanted_style(text);
-      if (style == Style::Plain && (!a.plain_allowed || (cs.empty() && simple_key_ctx))) style = Style::Single;
+      if (style == Style::Plain && (!a.plain_allowed || (text.empty() && simple_key_ctx))) style = Style::Single;
       if (style == Style::Single && !a.single_allowed) style = Style::Double;
       if (style == Style::Literal && (!a.block_allowed || simple_key_ctx)) style = Style::Double;
     }
@@ -365,9 +381,9 @@ class Emitter {
     increase_indent(true, false);
     switch (style) {
       case Style::Plain: plain(text); break;
-      case Style::Single: single_quoted(cs); break;
-      case Style::Double: double_quoted(cs); break;
-      case Style::Literal: literal(cs); break;
+      case Style::Single: single_quoted(scalars_of(text, scalars_)); break;
+      case Style::Double: double_quoted(scalars_of(text, scalars_)); break;
+      case Style::Literal: literal(scalars_of(text, scalars_)); break;
     }
     pop_indent();
   }
