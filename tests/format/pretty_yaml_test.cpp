@@ -99,6 +99,9 @@ TEST(PrettyYaml, Errors) {
       {"{'a\"b': 1, \"a\\\"b\": 2}", "ERR duplicate entry with key \"a\\\"b\""},
       {"{[1]: a, [1]: b}", "ERR duplicate entry in YAML map"},
       {"a: [!!int x]", "ERR a[0]: invalid value: string \"x\", expected an integer at line 1 column 5"},
+      // The place of an error late in a document, past escaped, block, aliased and wide scalars.
+      {"k: \"\u00e9\\n\"\nl: |\n  x\n  y\nn: &a \u6570\u636e\no: *a\nm: [1, !!int q]",
+       "ERR m[1]: invalid value: string \"q\", expected an integer at line 7 column 8"},
       {"!!bool yes", "ERR invalid value: string \"yes\", expected a boolean"},
       {"a: !!float x", "ERR a: invalid value: string \"x\", expected a float at line 1 column 4"},
       {"a: !!null x", "ERR a: invalid value: string \"x\", expected null at line 1 column 4"},

@@ -137,7 +137,7 @@ void load_first(Parser& parser, Document& doc) {
     }
   };
   std::unordered_map<std::string, std::size_t> anchors;
-  std::vector<std::size_t> open;  // collections not yet ended, counting their children
+  std::vector<std::size_t> open;  // collections not yet ended
   auto anchor = [&](const yaml_char_t* name) {
     if (name) anchors[reinterpret_cast<const char*>(name)] = doc.events.size();
   };
