@@ -117,9 +117,11 @@ Analysis analyze(const Chars& cs) {
 }
 
 // The style wanted for a string before what the text allows is considered.
-Style wanted_style(std::string_view s) {
+// reads_plain: the text is known to read as a string when plain.
+Style wanted_style(std::string_view s, bool reads_plain) {
   if (s.find('\n') != std::string_view::npos) return Style::Literal;
-  if (s.empty() || yaml_plain_kind(s) != PlainKind::Str || yaml_leading_zero_digits(s)) return Style::Single;
+  if (s.empty() || (!reads_plain && yaml_plain_kind(s) != PlainKind::Str) || yaml_leading_zero_digits(s))
+    return Style::Single;
   return Style::Plain;
 }
 
@@ -133,6 +135,7 @@ std::string float_text(double f) {
 struct ScalarText {
   bool is_string;
   std::string_view text;
+  bool reads_plain = false;  // a string that was read as one from a plain scalar
 };
 
 // A number's text written into scratch; strings stand for themselves.
@@ -214,8 +217,9 @@ struct EventTree {
   }
   // The document was checked, so every scalar reads, and a string as noted.
   ScalarText scalar(Node n, std::string& scratch) const {
-    if (at(n).kind == YamlValue::Kind::Str) return {true, doc.value(at(n))};
-    const YamlScalar s = *read_scalar(doc, at(n));
+    const YamlEvent& e = at(n);
+    if (e.kind == YamlValue::Kind::Str) return {true, doc.value(e), e.plain && (e.tag == 0 || doc.local_tag(e))};
+    const YamlScalar s = *read_scalar(doc, e);
     return {s.kind == YamlValue::Kind::Str, scalar_text(s, scratch)};
   }
 };
@@ -368,11 +372,11 @@ class Emitter {
   }
 
   void scalar(Node v, std::optional<std::string_view> tag_name, bool simple_key_ctx) {
-    const auto [is_string, text] = tree_.scalar(v, scratch_);
+    const auto [is_string, text, reads_plain] = tree_.scalar(v, scratch_);
     Style style = Style::Plain;
     if (is_string) {
       const Analysis a = analysis(text);
-      style = wanted_style(text);
+      style = wanted_style(text, reads_plain);
       if (style == Style::Plain && (!a.plain_allowed || (text.empty() && simple_key_ctx))) style = Style::Single;
       if (style == Style::Single && !a.single_allowed) style = Style::Double;
       if (style == Style::Literal && (!a.block_allowed || simple_key_ctx)) style = Style::Double;
