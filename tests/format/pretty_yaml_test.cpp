@@ -125,6 +125,27 @@ std::string repeat(std::string_view s, int n) {
   return out;
 }
 
+// Past 16 entries the keys are looked up by hash: a repeat of any earlier
+// key still counts, of each kind of key.
+TEST(PrettyYaml, RepeatedKeyInALargeMapping) {
+  std::string texts, numbers, mixed;
+  for (int i = 0; i < 20; ++i) {
+    texts += "k" + std::to_string(i) + ": 1\n";
+    numbers += std::to_string(i) + ": 1\n";
+    mixed += (i % 2 ? "'k" : "") + std::to_string(i) + (i % 2 ? "'" : "") + ": 1\n";  // 0, 'k1', 2, 'k3'...
+  }
+  check({
+      {texts + "k0: 2", "ERR duplicate entry with key \"k0\""},
+      {texts + "k15: 2", "ERR duplicate entry with key \"k15\""},
+      {numbers + "0x0: 2", "ERR duplicate entry with key 0"},
+      {mixed + "\"k1\": 2", "ERR duplicate entry with key \"k1\""},
+      {mixed + "0: 2", "ERR duplicate entry with key 0"},
+      // A string '0' is no repeat of the integer 0.
+      {mixed + "'0': 2\n", "0: 1\nk1: 1\n2: 1\nk3: 1\n4: 1\nk5: 1\n6: 1\nk7: 1\n8: 1\nk9: 1\n10: 1\nk11: 1\n12: 1\n"
+                            "k13: 1\n14: 1\nk15: 1\n16: 1\nk17: 1\n18: 1\nk19: 1\n'0': 2\n"},
+  });
+}
+
 TEST(PrettyYaml, NestingLimit) {
   EXPECT_EQ(outcome(std::string(128, '[') + std::string(128, ']')).substr(0, 4), "- - ");
   std::string indented;  // block mappings nested by indentation

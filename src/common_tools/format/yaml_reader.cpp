@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common_tools/codec/debug_quote.hpp"
@@ -257,6 +258,48 @@ std::string describe_key(const YamlValue& key) {
 
 using Result = std::expected<YamlValue, std::string>;
 
+// The keys of one mapping so far, for the duplicate check: string keys as
+// their texts, any other as its value (the two kinds never equal each other).
+// Looked up one by one while few, then by hash.
+class KeySet {
+ public:
+  // False when the key is there already.
+  bool add(std::string_view text) {
+    if (texts_.size() < kLinear) {
+      for (std::string_view t : texts_)
+        if (t == text) return false;
+      texts_.push_back(text);
+      if (texts_.size() == kLinear) text_set_.insert(texts_.begin(), texts_.end());
+      return true;
+    }
+    return text_set_.insert(text).second;
+  }
+
+  bool add(const YamlValue& key) {
+    const std::size_t h = hash_value(key);
+    if (values_.size() < kLinear) {
+      for (const YamlValue& k : values_)
+        if (k == key) return false;
+    } else {
+      if (by_hash_.empty())
+        for (std::size_t k = 0; k < values_.size(); ++k) by_hash_.emplace(hash_value(values_[k]), k);
+      auto [lo, hi] = by_hash_.equal_range(h);
+      for (auto it = lo; it != hi; ++it)
+        if (values_[it->second] == key) return false;
+      by_hash_.emplace(h, values_.size());
+    }
+    values_.push_back(key);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kLinear = 16;
+  std::vector<std::string_view> texts_;
+  std::unordered_set<std::string_view> text_set_;
+  std::vector<YamlValue> values_;
+  std::unordered_multimap<std::size_t, std::size_t> by_hash_;  // key hash -> index in values_
+};
+
 // Checks the document in reading order and builds its value. Only mapping keys
 // are built when `keep` is false: the checks, and which error comes first, are
 // the same either way.
@@ -365,38 +408,42 @@ class Builder {
     return v;
   }
 
-  // Keys are always built, for the duplicate check; values only when kept.
+  // Keys are checked for repeats as values, a plain or quoted string key (the
+  // common one) only as its text; values are built only when kept.
   Result mapping(std::size_t& pos, const Event& start, const Path& path, std::size_t depth_left, bool keep) {
     YamlValue v;
     v.kind = YamlValue::Kind::Map;
-    std::unordered_multimap<std::size_t, std::size_t> by_hash;  // key hash -> key index in items
-    constexpr std::size_t kLinear = 16;  // entries looked up one by one below this
+    KeySet keys;
     while (true) {
       if (pos >= doc_.events.size()) return std::unexpected(end_error());
       const Event& key_event = doc_.events[pos];
       if (key_event.type == EventType::MapEnd) break;
-      Result key = node(pos, path, depth_left, true);
-      if (!key) return key;
-      bool duplicate = false;
-      const std::size_t entries = v.items.size() / 2;
-      const std::size_t h = hash_value(*key);
-      if (entries < kLinear) {
-        for (std::size_t k = 0; k < v.items.size() && !duplicate; k += 2) duplicate = v.items[k] == *key;
+      std::optional<YamlValue> key;  // none: a string key, as text_key
+      std::string_view text_key;
+      if (key_event.type == EventType::Scalar && !doc_.held.local_tag(key_event)) {
+        Result checked = node(pos, path, depth_left, false);
+        if (!checked) return checked;
+        if (key_event.kind == YamlValue::Kind::Str)
+          text_key = value(key_event);
+        else
+          key = value_of(*read_scalar(doc_.held, key_event));
       } else {
-        if (by_hash.empty())
-          for (std::size_t k = 0; k < v.items.size(); k += 2) by_hash.emplace(hash_value(v.items[k]), k);
-        auto [lo, hi] = by_hash.equal_range(h);
-        for (auto it = lo; it != hi && !duplicate; ++it) duplicate = v.items[it->second] == *key;
+        Result built = node(pos, path, depth_left, true);
+        if (!built) return built;
+        key = std::move(*built);
       }
-      if (duplicate)
-        return std::unexpected(at_path(path, "duplicate entry " + describe_key(*key)) + at_place(mark_of(start)));
-      if (!by_hash.empty() || entries + 1 == kLinear) by_hash.emplace(h, v.items.size());
+      if (key ? !keys.add(*key) : !keys.add(text_key)) {
+        const YamlValue shown = key ? std::move(*key) : value_of(YamlScalar{.kind = YamlValue::Kind::Str, .text = text_key});
+        return std::unexpected(at_path(path, "duplicate entry " + describe_key(shown)) + at_place(mark_of(start)));
+      }
       Path value_path = key_event.type == EventType::Scalar ? Path{Path::Kind::Map, &path, 0, value(key_event)}
                                                             : Path{Path::Kind::Unknown, &path, 0, {}};
       Result val = node(pos, value_path, depth_left, keep);
       if (!val) return val;
-      v.items.push_back(std::move(*key));
-      v.items.push_back(keep ? std::move(*val) : YamlValue());
+      if (keep) {
+        v.items.push_back(key ? std::move(*key) : value_of(YamlScalar{.kind = YamlValue::Kind::Str, .text = text_key}));
+        v.items.push_back(std::move(*val));
+      }
     }
     ++pos;
     if (!keep) return YamlValue();
