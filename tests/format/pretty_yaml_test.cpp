@@ -98,6 +98,7 @@ TEST(PrettyYaml, Errors) {
       {"{1.0: a, 1.00: b}", "ERR duplicate entry with key 1.0"},
       {"{'a\"b': 1, \"a\\\"b\": 2}", "ERR duplicate entry with key \"a\\\"b\""},
       {"{[1]: a, [1]: b}", "ERR duplicate entry in YAML map"},
+      {"- &k x: 1\n  *k : 2", "ERR .[0]: duplicate entry with key \"x\" at line 1 column 3"},
       {"a: [!!int x]", "ERR a[0]: invalid value: string \"x\", expected an integer at line 1 column 5"},
       // The place of an error late in a document, past escaped, block, aliased and wide scalars.
       {"k: \"\u00e9\\n\"\nl: |\n  x\n  y\nn: &a \u6570\u636e\no: *a\nm: [1, !!int q]",

@@ -430,7 +430,11 @@ class Builder {
       } else {
         Result built = node(pos, path, depth_left, true);
         if (!built) return built;
-        key = std::move(*built);
+        // An alias of a string key is that key's text.
+        if (built->kind == YamlValue::Kind::Str && key_event.type == EventType::Alias)
+          text_key = value(doc_.events[key_event.link]);
+        else
+          key = std::move(*built);
       }
       if (key ? !keys.add(*key) : !keys.add(text_key)) {
         const YamlValue shown = key ? std::move(*key) : value_of(YamlScalar{.kind = YamlValue::Kind::Str, .text = text_key});
