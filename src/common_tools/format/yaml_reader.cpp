@@ -14,6 +14,7 @@
 #include "common_tools/codec/debug_quote.hpp"
 #include "common_tools/format/yaml_scalar.hpp"
 #include "common_tools/json/number_format.hpp"
+#include "platform/huge_pages.hpp"
 
 namespace bren_vale::format {
 
@@ -553,6 +554,7 @@ Result read_checked(std::string_view text, YamlDocument& held, bool keep) {
   Document doc(held);
   // Room for more events than most texts give: what is never touched costs nothing.
   doc.events.reserve(text.size() / 4 + 16);
+  platform::advise_huge_pages(doc.events.data(), doc.events.capacity() * sizeof(Event));
   load_first(parser, doc);
   if (!doc.found && !doc.stop) return std::unexpected(std::string("EOF while parsing a value"));
   Builder builder(doc);

@@ -9,6 +9,7 @@
 #include "common_tools/codec/utf8.hpp"
 #include "common_tools/format/yaml_scalar.hpp"
 #include "common_tools/json/number_format.hpp"
+#include "platform/huge_pages.hpp"
 
 namespace bren_vale::format {
 
@@ -512,6 +513,7 @@ std::string write_yaml(const YamlDocument& doc) {
   Emitter<EventTree> e{EventTree{doc}};
   // The pretty text is about as long as the source.
   e.out.reserve(doc.source.size() + doc.source.size() / 8);
+  platform::advise_huge_pages(e.out.data(), e.out.capacity());
   e.document(EventTree{doc}.resolve(0));
   return std::move(e.out);
 }
