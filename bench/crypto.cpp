@@ -53,7 +53,11 @@ void BM_Sm4EncryptCommand(benchmark::State& state) {
     r.iv_format = DataFormat::Text;
     r.sm4_algorithm_type = static_cast<Sm4Mode>(state.range(0));
     state.ResumeTiming();
-    benchmark::DoNotOptimize(sm4_encrypt(std::move(r)));
+    auto reply = sm4_encrypt(std::move(r));
+    // The hex text is made as the reply is written.
+    std::size_t written = 0;
+    if (reply) reply->write([&](std::string_view piece) { written += piece.size(); });
+    benchmark::DoNotOptimize(written);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }

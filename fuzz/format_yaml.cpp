@@ -11,9 +11,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 4096) return 0;  // small documents expanded through aliases are the interesting ones
   std::string_view text(reinterpret_cast<const char*>(data), size);
   auto v = format::read_yaml(text);
-  if (!v) return 0;
+  // The events the pretty printer writes from are checked exactly as the value is read.
+  auto doc = format::read_yaml_document(text);
+  if (v.has_value() != doc.has_value()) __builtin_trap();
+  if (!v) {
+    if (v.error() != doc.error()) __builtin_trap();
+    return 0;
+  }
   // What is written must read back as the same value.
   std::string once = format::write_yaml(*v);
+  if (format::write_yaml(*doc) != once) __builtin_trap();
   auto again = format::read_yaml(once);
   if (!again || !(*again == *v)) __builtin_trap();
   if (format::write_yaml(*again) != once) __builtin_trap();

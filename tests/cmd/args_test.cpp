@@ -151,7 +151,7 @@ TEST(Dispatcher, AThrowingCommandRepliesWithAFixedText) {
   // Running out of memory while the arguments are read answers the same way.
   auto in_reading = cmd::command(
       "throws", [](int) -> cmd::CommandResult<std::string> { return std::string(); },
-      cmd::arg::Record<int>{"r", [](const json::Value&) -> cmd::ArgResult<int> { throw std::bad_alloc(); }});
+      cmd::arg::Record<int>{"r", [](json::Value) -> cmd::ArgResult<int> { throw std::bad_alloc(); }});
   EXPECT_EQ(in_reading.run(call)->text(), out_of_memory);
 }
 

@@ -30,6 +30,16 @@ Sm4EncryptRequest request(std::string source, DataFormat in, DataFormat out, Sm4
   return r;
 }
 
+// The reply text of sm4_encrypt, written out whole.
+cmd::CommandResult<std::string> encrypt(Sm4EncryptRequest r) {
+  auto streamed = sm4_encrypt(std::move(r));
+  if (!streamed) return std::unexpected(std::move(streamed.error()));
+  std::string text;
+  streamed->write([&](std::string_view piece) { text += piece; });
+  EXPECT_EQ(text.size(), streamed->size);
+  return text;
+}
+
 std::string error_of(const cmd::CommandResult<std::string>& r) { return r ? "ok:" + *r : r.error().text; }
 
 // OpenSSL's one-shot SM4 with its own PKCS#7 padding, as an outside reference.
@@ -61,7 +71,7 @@ TEST(Sm3, StandardVectors) {
 }
 
 TEST(Sm4, StandardVectorInEcb) {
-  auto c = sm4_encrypt(request(kKey, DataFormat::Hex, DataFormat::Hex, Sm4Mode::Ecb));
+  auto c = encrypt(request(kKey, DataFormat::Hex, DataFormat::Hex, Sm4Mode::Ecb));
   ASSERT_TRUE(c) << c.error().text;
   ASSERT_EQ(c->size(), 64u);
   EXPECT_EQ(c->substr(0, 32), "681edf34d206965e86b3e94f536e4246");
@@ -69,17 +79,17 @@ TEST(Sm4, StandardVectorInEcb) {
 
 TEST(Sm4, PaddingLengthsAndModes) {
   for (auto mode : {Sm4Mode::Cbc, Sm4Mode::Ecb}) {
-    EXPECT_EQ(sm4_encrypt(request("", DataFormat::Text, DataFormat::Hex, mode))->size(), 32u);
-    EXPECT_EQ(sm4_encrypt(request(std::string(15, 'a'), DataFormat::Text, DataFormat::Hex, mode))->size(), 32u);
-    EXPECT_EQ(sm4_encrypt(request(std::string(16, 'a'), DataFormat::Text, DataFormat::Hex, mode))->size(), 64u);
+    EXPECT_EQ(encrypt(request("", DataFormat::Text, DataFormat::Hex, mode))->size(), 32u);
+    EXPECT_EQ(encrypt(request(std::string(15, 'a'), DataFormat::Text, DataFormat::Hex, mode))->size(), 32u);
+    EXPECT_EQ(encrypt(request(std::string(16, 'a'), DataFormat::Text, DataFormat::Hex, mode))->size(), 64u);
   }
   const std::string two_blocks(32, 'q');
-  const std::string ecb = *sm4_encrypt(request(two_blocks, DataFormat::Text, DataFormat::Hex, Sm4Mode::Ecb));
-  const std::string cbc = *sm4_encrypt(request(two_blocks, DataFormat::Text, DataFormat::Hex, Sm4Mode::Cbc));
+  const std::string ecb = *encrypt(request(two_blocks, DataFormat::Text, DataFormat::Hex, Sm4Mode::Ecb));
+  const std::string cbc = *encrypt(request(two_blocks, DataFormat::Text, DataFormat::Hex, Sm4Mode::Cbc));
   EXPECT_EQ(ecb.substr(0, 32), ecb.substr(32, 32));
   EXPECT_NE(cbc.substr(0, 32), cbc.substr(32, 32));
   // CBC agrees with OpenSSL's own sm4-cbc: the first block of the standard vector under iv 0..f.
-  auto first = sm4_encrypt(request(kKey, DataFormat::Hex, DataFormat::Hex, Sm4Mode::Cbc));
+  auto first = encrypt(request(kKey, DataFormat::Hex, DataFormat::Hex, Sm4Mode::Cbc));
   EXPECT_EQ(first->substr(0, 32), "a9a268883a336315bac0c9c9ff350ab1");
 }
 
@@ -95,8 +105,8 @@ TEST(Sm4, AgreesWithOpenSslAtEveryLengthAndForm) {
       std::string plain(length, '\0');
       for (std::size_t i = 0; i < length; ++i) plain[i] = static_cast<char>('a' + (i * 7 + i / 61) % 26);
       const std::string want = openssl_sm4(mode, plain);
-      const std::string hex = *sm4_encrypt(request(plain, DataFormat::Text, DataFormat::Hex, mode));
-      const std::string b64 = *sm4_encrypt(request(plain, DataFormat::Text, DataFormat::Base64, mode));
+      const std::string hex = *encrypt(request(plain, DataFormat::Text, DataFormat::Hex, mode));
+      const std::string b64 = *encrypt(request(plain, DataFormat::Text, DataFormat::Base64, mode));
       // Compared whole but reported by length only: the texts run to 200 KB.
       ASSERT_TRUE(hex == codec::hex_encode(want)) << "hex, length " << length;
       ASSERT_TRUE(b64 == codec::base64_encode(want)) << "base64, length " << length;
@@ -109,7 +119,7 @@ TEST(Sm4, RoundTrips) {
   const std::string message = "SM4 round trip, 中文 too, longer than a block.";
   for (auto mode : {Sm4Mode::Cbc, Sm4Mode::Ecb})
     for (auto out : {DataFormat::Hex, DataFormat::Base64}) {
-      auto c = sm4_encrypt(request(message, DataFormat::Text, out, mode));
+      auto c = encrypt(request(message, DataFormat::Text, out, mode));
       ASSERT_TRUE(c);
       auto m = sm4_decrypt(request(*c, out, DataFormat::Text, mode));
       ASSERT_TRUE(m) << m.error().text;
@@ -121,7 +131,7 @@ TEST(Sm4, RoundTrips) {
   r.key_format = DataFormat::Base64;
   r.iv = "sixteen byte iv!";
   r.iv_format = DataFormat::Text;
-  auto c = sm4_encrypt(r);
+  auto c = encrypt(r);
   ASSERT_TRUE(c);
   r.source_string = *c;
   r.input_format = DataFormat::Base64;
@@ -131,7 +141,7 @@ TEST(Sm4, RoundTrips) {
 
 TEST(Sm4, WrongIvGarblesOnlyTheFirstBlock) {
   const std::string plain(80, 'p');
-  auto c = sm4_encrypt(request(plain, DataFormat::Text, DataFormat::Hex, Sm4Mode::Cbc));
+  auto c = encrypt(request(plain, DataFormat::Text, DataFormat::Hex, Sm4Mode::Cbc));
   auto r = request(*c, DataFormat::Hex, DataFormat::Hex, Sm4Mode::Cbc);
   r.iv = "ffffffffffffffffffffffffffffffff";
   auto m = sm4_decrypt(r);
@@ -158,19 +168,19 @@ TEST(Sm4, EncryptCheckOrder) {
   for (const auto& [change, text] : cases) {
     auto r = base();
     change(r);
-    EXPECT_EQ(error_of(sm4_encrypt(r)), text) << text;
+    EXPECT_EQ(error_of(encrypt(r)), text) << text;
   }
   // ECB ignores the IV fields altogether.
   auto r = base();
   r.sm4_algorithm_type = Sm4Mode::Ecb;
   r.iv_format.reset();
   r.iv = "bad";
-  EXPECT_TRUE(sm4_encrypt(r));
-  EXPECT_EQ(sm4_encrypt(request("abc", DataFormat::Text, DataFormat::Hex, Sm4Mode::Ecb))->size(), 32u);
+  EXPECT_TRUE(encrypt(r));
+  EXPECT_EQ(encrypt(request("abc", DataFormat::Text, DataFormat::Hex, Sm4Mode::Ecb))->size(), 32u);
 }
 
 TEST(Sm4, DecryptCheckOrderAndGuardedStep) {
-  const std::string c = *sm4_encrypt(request("hello", DataFormat::Text, DataFormat::Hex, Sm4Mode::Cbc));
+  const std::string c = *encrypt(request("hello", DataFormat::Text, DataFormat::Hex, Sm4Mode::Cbc));
   auto base = [&] { return request(c, DataFormat::Hex, DataFormat::Text, Sm4Mode::Cbc); };
   const std::pair<std::function<void(Sm4EncryptRequest&)>, const char*> cases[] = {
       {[](auto& r) { r.input_format = DataFormat::Text; r.key = ""; r.source_string = "!"; },
@@ -195,7 +205,7 @@ TEST(Sm4, DecryptCheckOrderAndGuardedStep) {
     EXPECT_EQ(error_of(sm4_decrypt(r)), text) << text;
   }
   // A plaintext byte 0xFF is not UTF-8.
-  const std::string ff = *sm4_encrypt(request("ff", DataFormat::Hex, DataFormat::Hex, Sm4Mode::Ecb));
+  const std::string ff = *encrypt(request("ff", DataFormat::Hex, DataFormat::Hex, Sm4Mode::Ecb));
   EXPECT_EQ(error_of(sm4_decrypt(request(ff, DataFormat::Hex, DataFormat::Text, Sm4Mode::Ecb))),
             "invalid utf-8 sequence of 1 bytes from index 0");
   // A wrong key almost always breaks the padding.

@@ -98,7 +98,11 @@ TEST(PrettyYaml, Errors) {
       {"{1.0: a, 1.00: b}", "ERR duplicate entry with key 1.0"},
       {"{'a\"b': 1, \"a\\\"b\": 2}", "ERR duplicate entry with key \"a\\\"b\""},
       {"{[1]: a, [1]: b}", "ERR duplicate entry in YAML map"},
+      {"- &k x: 1\n  *k : 2", "ERR .[0]: duplicate entry with key \"x\" at line 1 column 3"},
       {"a: [!!int x]", "ERR a[0]: invalid value: string \"x\", expected an integer at line 1 column 5"},
+      // The place of an error late in a document, past escaped, block, aliased and wide scalars.
+      {"k: \"\u00e9\\n\"\nl: |\n  x\n  y\nn: &a \u6570\u636e\no: *a\nm: [1, !!int q]",
+       "ERR m[1]: invalid value: string \"q\", expected an integer at line 7 column 8"},
       {"!!bool yes", "ERR invalid value: string \"yes\", expected a boolean"},
       {"a: !!float x", "ERR a: invalid value: string \"x\", expected a float at line 1 column 4"},
       {"a: !!null x", "ERR a: invalid value: string \"x\", expected null at line 1 column 4"},
@@ -120,6 +124,27 @@ std::string repeat(std::string_view s, int n) {
   std::string out;
   for (int k = 0; k < n; ++k) out += s;
   return out;
+}
+
+// Past 16 entries the keys are looked up by hash: a repeat of any earlier
+// key still counts, of each kind of key.
+TEST(PrettyYaml, RepeatedKeyInALargeMapping) {
+  std::string texts, numbers, mixed;
+  for (int i = 0; i < 20; ++i) {
+    texts += "k" + std::to_string(i) + ": 1\n";
+    numbers += std::to_string(i) + ": 1\n";
+    mixed += (i % 2 ? "'k" : "") + std::to_string(i) + (i % 2 ? "'" : "") + ": 1\n";  // 0, 'k1', 2, 'k3'...
+  }
+  check({
+      {texts + "k0: 2", "ERR duplicate entry with key \"k0\""},
+      {texts + "k15: 2", "ERR duplicate entry with key \"k15\""},
+      {numbers + "0x0: 2", "ERR duplicate entry with key 0"},
+      {mixed + "\"k1\": 2", "ERR duplicate entry with key \"k1\""},
+      {mixed + "0: 2", "ERR duplicate entry with key 0"},
+      // A string '0' is no repeat of the integer 0.
+      {mixed + "'0': 2\n", "0: 1\nk1: 1\n2: 1\nk3: 1\n4: 1\nk5: 1\n6: 1\nk7: 1\n8: 1\nk9: 1\n10: 1\nk11: 1\n12: 1\n"
+                            "k13: 1\n14: 1\nk15: 1\n16: 1\nk17: 1\n18: 1\nk19: 1\n'0': 2\n"},
+  });
 }
 
 TEST(PrettyYaml, NestingLimit) {

@@ -148,6 +148,10 @@ TEST(YamlRoundTrip, GeneratedDocumentsReadBackTheSame) {
     ASSERT_TRUE(back) << back.error() << "\n" << text;
     EXPECT_TRUE(*back == v) << text;
     ASSERT_EQ(text.back(), '\n');
+    // The pretty printer writes from the events; it must agree with the value.
+    auto doc = format::read_yaml_document(text);
+    ASSERT_TRUE(doc) << doc.error();
+    EXPECT_EQ(format::write_yaml(*doc), format::write_yaml(*back)) << text;
   }
 }
 

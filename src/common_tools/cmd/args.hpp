@@ -75,13 +75,14 @@ struct OptionalTextList {
   static ArgResult<type> read(json::Value& v);
 };
 
-// A record read by its own reader, which gives the whole reason on refusal.
+// A record read by its own reader, which gives the whole reason on refusal
+// and may take the value's texts over.
 template <class R>
 struct Record {
   std::string_view key;
-  ArgResult<R> (*reader)(const json::Value&);
+  ArgResult<R> (*reader)(json::Value);
   using type = R;
-  ArgResult<type> read(const json::Value& v) const { return reader(v); }
+  ArgResult<type> read(json::Value& v) const { return reader(std::move(v)); }
 };
 
 // A JSON array of records; "a sequence" for anything else.

@@ -21,7 +21,12 @@ std::string ReplyText::text() const {
   out += ",\"response_msg\":";
   if (streamed.write) {
     out.push_back('"');
-    streamed.write([&](std::string_view piece) { json::append_escaped(out, piece); });
+    streamed.write([&](std::string_view piece) {
+      if (streamed.verbatim)
+        out += piece;
+      else
+        json::append_escaped(out, piece);
+    });
     out.push_back('"');
   } else {
     json::write_compact(out, msg);
@@ -45,7 +50,10 @@ void ReplyText::write_literal(std::string& out, const std::function<void(std::st
   out.reserve(out.size() + (flush ? std::min(size, kPiece) : size) + 64);
   out += "\\\"";
   auto piece = [&](std::string_view p) {
-    json::append_escaped_twice(out, p);
+    if (streamed.verbatim)
+      out += p;
+    else
+      json::append_escaped_twice(out, p);
     if (flush) flush(out);
   };
   if (streamed.write) {

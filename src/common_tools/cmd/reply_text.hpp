@@ -19,6 +19,7 @@ struct StreamedText {
   using Piece = std::function<void(std::string_view)>;
   std::size_t size = 0;  // of the whole text
   std::function<void(const Piece&)> write;
+  bool verbatim = false;  // hex or Base64: no byte needs escaping, even twice
 };
 
 struct ReplyText {

@@ -34,12 +34,13 @@ ArgResult<std::uint8_t> read_u8(const json::Value& v) {
   return std::unexpected(cmd::invalid_type(v, "u8"));
 }
 
-ArgResult<std::string> read_text(const json::Value& v) {
+// Takes the text over: a source string can be as large as the call.
+ArgResult<std::string> read_text(json::Value& v) {
   if (!v.is_string()) return std::unexpected(cmd::invalid_type(v, "a string"));
-  return v.as_string();
+  return std::move(v.as_string());
 }
 
-ArgResult<std::optional<std::string>> read_optional_text(const json::Value& v) {
+ArgResult<std::optional<std::string>> read_optional_text(json::Value& v) {
   if (v.is_null()) return std::optional<std::string>();
   auto r = read_text(v);
   if (!r) return std::unexpected(std::move(r.error()));
@@ -64,7 +65,7 @@ bool store(ArgResult<T> r, U& slot, Reason& reason) {
   return true;
 }
 
-bool read_sm2_field(int field, const json::Value& v, Sm2EncryptRequest& r, Reason& reason) {
+bool read_sm2_field(int field, json::Value& v, Sm2EncryptRequest& r, Reason& reason) {
   switch (field) {
     case 0: return store(read_data_format(v), r.input_format, reason);
     case 1: return store(read_data_format(v), r.output_format, reason);
@@ -77,7 +78,7 @@ bool read_sm2_field(int field, const json::Value& v, Sm2EncryptRequest& r, Reaso
   }
 }
 
-bool read_sm4_field(int field, const json::Value& v, Sm4EncryptRequest& r, Reason& reason) {
+bool read_sm4_field(int field, json::Value& v, Sm4EncryptRequest& r, Reason& reason) {
   switch (field) {
     case 0: return store(read_data_format(v), r.input_format, reason);
     case 1: return store(read_data_format(v), r.output_format, reason);
@@ -107,12 +108,12 @@ constexpr RecordShape kSm4Shape{"struct Sm4EncryptRequest",
                                 {true, true, true, true, false, true, false, true}};
 
 template <class R, class ReadField>
-ArgResult<R> read_record(const json::Value& v, const RecordShape& shape, ReadField read_field) {
+ArgResult<R> read_record(json::Value& v, const RecordShape& shape, ReadField read_field) {
   R record;
   Reason reason;
   if (v.is_object()) {
     std::array<bool, 8> seen{};
-    for (const auto& [name, value] : v.as_object()) {
+    for (auto& [name, value] : v.as_object().members()) {
       const int field = match_field(shape.fields, name);
       if (field == kIgnoredField) continue;
       if (seen[field]) return std::unexpected("duplicate field `" + std::string(shape.fields[field]) + "`");
@@ -125,7 +126,7 @@ ArgResult<R> read_record(const json::Value& v, const RecordShape& shape, ReadFie
     return record;
   }
   if (v.is_array()) {
-    const auto& items = v.as_array();
+    auto& items = v.as_array();
     for (std::size_t i = 0; i < 8; ++i) {
       if (i >= items.size())
         return std::unexpected("invalid length " + std::to_string(items.size()) + ", expected " +
@@ -158,11 +159,11 @@ ArgResult<std::uint8_t> read_cipher_choice(const json::Value& v) {
   return *n;
 }
 
-ArgResult<Sm2EncryptRequest> read_sm2_encrypt_request(const json::Value& v) {
+ArgResult<Sm2EncryptRequest> read_sm2_encrypt_request(json::Value v) {
   return read_record<Sm2EncryptRequest>(v, kSm2Shape, read_sm2_field);
 }
 
-ArgResult<Sm4EncryptRequest> read_sm4_encrypt_request(const json::Value& v) {
+ArgResult<Sm4EncryptRequest> read_sm4_encrypt_request(json::Value v) {
   return read_record<Sm4EncryptRequest>(v, kSm4Shape, read_sm4_field);
 }
 

@@ -47,7 +47,8 @@ cmd::ArgResult<DataFormat> read_data_format(const json::Value& v);
 // 0 or 1, for Sm2CipherOrder and Sm4Mode alike.
 cmd::ArgResult<std::uint8_t> read_cipher_choice(const json::Value& v);
 
-cmd::ArgResult<Sm2EncryptRequest> read_sm2_encrypt_request(const json::Value& v);
-cmd::ArgResult<Sm4EncryptRequest> read_sm4_encrypt_request(const json::Value& v);
+// The record's texts are taken over from v.
+cmd::ArgResult<Sm2EncryptRequest> read_sm2_encrypt_request(json::Value v);
+cmd::ArgResult<Sm4EncryptRequest> read_sm4_encrypt_request(json::Value v);
 
 }  // namespace bren_vale::crypto_algorithm

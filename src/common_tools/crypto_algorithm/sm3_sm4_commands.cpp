@@ -1,5 +1,7 @@
 #include "common_tools/crypto_algorithm/sm3_sm4_commands.hpp"
 
+#include <memory>
+
 #include "common_tools/crypto_algorithm/data_format.hpp"
 #include "common_tools/crypto_algorithm/sm3.hpp"
 #include "common_tools/crypto_algorithm/sm4.hpp"
@@ -53,29 +55,38 @@ cmd::CommandResult<std::string> sm3_encrypt(const std::string& source) {
   return out;
 }
 
-cmd::CommandResult<std::string> sm4_encrypt(Sm4EncryptRequest request) {
+cmd::CommandResult<cmd::StreamedText> sm4_encrypt(Sm4EncryptRequest request) {
   WipeOnExit wipe_key_text(request.key);
   Bytes plain = decode_by_format(std::move(request.source_string), request.input_format);
   if (!plain) return cmd::fail(std::move(plain.error()));
   WipeOnExit wipe_plain(*plain);
   KeyAndIv k;
   if (auto e = read_key_and_iv(request, k, true)) return cmd::fail(std::move(*e));
-  // The reply text is written once, piece by piece as the cipher goes, into
-  // room reserved before the guarded step.
-  std::string text;
-  text.reserve(encoded_size(sm4_padded_size(plain->size()), request.output_format));
-  platform::advise_huge_pages(text.data(), text.capacity());
+  // Room for the whole ciphertext is reserved before the guarded step.
+  auto cipher = std::make_shared<std::string>();
+  cipher->reserve(sm4_padded_size(plain->size()));
+  platform::advise_huge_pages(cipher->data(), cipher->capacity());
   bool encrypted = false;
   try {
-    encrypted = sm4_encrypt_padded(request.sm4_algorithm_type, k.key, k.iv, *plain, [&](std::string_view piece) {
-      append_encoded(text, piece, request.output_format);
-    });
+    encrypted = sm4_encrypt_padded(request.sm4_algorithm_type, k.key, k.iv, *plain,
+                                   [&](std::string_view piece) { cipher->append(piece); });
   } catch (...) {
     encrypted = false;
   }
   if (!encrypted) return cmd::fail(guarded_text(request.sm4_algorithm_type, true));
-  if (request.output_format == DataFormat::Text) return cmd::fail("output format must be hex or base64");
-  return text;
+  const DataFormat format = request.output_format;
+  if (format == DataFormat::Text) return cmd::fail("output format must be hex or base64");
+  // Every piece but the last is a multiple of 3 bytes, as append_encoded needs.
+  auto write = [cipher, format](const cmd::StreamedText::Piece& piece) {
+    std::string text;
+    text.reserve(encoded_size(kSm4PieceSize, format));
+    for (std::size_t at = 0; at < cipher->size(); at += kSm4PieceSize) {
+      text.clear();
+      append_encoded(text, std::string_view(*cipher).substr(at, kSm4PieceSize), format);
+      piece(text);
+    }
+  };
+  return cmd::StreamedText{encoded_size(cipher->size(), format), std::move(write), true};
 }
 
 cmd::CommandResult<std::string> sm4_decrypt(Sm4EncryptRequest request) {

@@ -9,9 +9,9 @@ namespace bren_vale::format {
 cmd::CommandResult<std::string> format_pretty_yaml(std::string_view source) {
   // Only the size: pasted YAML is often a configuration file holding secrets.
   log::info(kLogTarget, "formatting a YAML text of " + std::to_string(source.size()) + " bytes");
-  auto value = read_yaml(source);
-  if (!value) return cmd::fail(std::move(value.error()));
-  return write_yaml(*value);
+  auto doc = read_yaml_document(source);
+  if (!doc) return cmd::fail(std::move(doc.error()));
+  return write_yaml(*doc);
 }
 
 }  // namespace bren_vale::format

@@ -2,16 +2,19 @@
 
 #include <yaml.h>
 
+#include <algorithm>
 #include <cmath>
-#include <deque>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common_tools/codec/debug_quote.hpp"
 #include "common_tools/format/yaml_scalar.hpp"
 #include "common_tools/json/number_format.hpp"
+#include "platform/huge_pages.hpp"
 
 namespace bren_vale::format {
 
@@ -54,17 +57,8 @@ std::string parser_error(const yaml_parser_t& p) {
   return text;
 }
 
-enum class EventType : std::uint8_t { Scalar, SeqStart, SeqEnd, MapStart, MapEnd, Alias };
-
-struct Event {
-  EventType type;
-  bool plain = false;
-  bool has_tag = false;
-  std::size_t value_off = 0, value_len = 0;  // scalar text in the arena
-  std::size_t tag_off = 0, tag_len = 0;
-  std::size_t target = 0;  // alias: index of the anchored event; collection start: number of child nodes
-  Mark mark;
-};
+using EventType = YamlEventType;
+using Event = YamlEvent;
 
 struct Parser {
   yaml_parser_t p;
@@ -89,34 +83,70 @@ struct EventGuard {
   ~EventGuard() { yaml_event_delete(&e); }
 };
 
+bool is_kept(yaml_event_type_t t) {
+  return t == YAML_ALIAS_EVENT || t == YAML_SCALAR_EVENT || t == YAML_SEQUENCE_START_EVENT ||
+         t == YAML_SEQUENCE_END_EVENT || t == YAML_MAPPING_START_EVENT || t == YAML_MAPPING_END_EVENT;
+}
+
+// Where the k-th kept event starts, read again from the text: errors are
+// rare, and a mark per event would take half of the events' room.
+Mark event_mark(std::string_view text, std::size_t k) {
+  Parser parser(text);
+  for (std::size_t seen = 0;;) {
+    auto next = parser.next();
+    if (!next) return Mark{};  // not reached: the text was read past this event before
+    EventGuard guard{*next};
+    if (next->type == YAML_STREAM_END_EVENT) return Mark{};
+    if (is_kept(next->type) && seen++ == k) return mark_of(next->start_mark);
+  }
+}
+
 // The events of the first document; what ends them early is kept in `stop`.
 struct Document {
-  std::deque<Event> events;  // grows without moving what it holds
-  std::string arena;
+  explicit Document(YamlDocument& d) : held(d) {}
+  YamlDocument& held;
+  std::vector<Event>& events = held.events;
+  std::string& arena = held.arena;
+  std::vector<std::string>& tags = held.tags;
   std::optional<std::string> stop;  // a parse error, an unknown anchor or a collection nested too deep
   bool cut_deep = false;            // reading stopped at a collection nested too deep
   bool found = false;               // a document started
   bool stream_ended = false;
 };
 
-std::size_t store(std::string& arena, const unsigned char* s, std::size_t n) {
-  std::size_t off = arena.size();
-  arena.append(reinterpret_cast<const char*>(s), n);
-  return off;
-}
-
 void load_first(Parser& parser, Document& doc) {
+  // Most scalars stand in the source as they read, a little after the one
+  // before; the rest go to the arena. Any equal bytes serve as the view.
+  constexpr std::size_t kLookAhead = 256;
+  std::size_t cursor = 0;
+  auto keep_value = [&](Event& ev, std::string_view value) {
+    constexpr std::size_t kReach = UINT32_MAX;
+    ev.value_len = static_cast<std::uint32_t>(std::min(value.size(), kReach));
+    const std::string_view ahead = doc.held.source.substr(std::min(cursor, doc.held.source.size()), value.size() + kLookAhead);
+    const std::size_t at = ahead.find(value);
+    if (at != std::string_view::npos && cursor + at + value.size() <= kReach) {
+      ev.text = YamlText::Source;
+      ev.value_off = static_cast<std::uint32_t>(cursor + at);
+      cursor += at + value.size();
+    } else if (doc.arena.size() + value.size() <= kReach) {
+      ev.text = YamlText::Arena;
+      ev.value_off = static_cast<std::uint32_t>(doc.arena.size());
+      doc.arena += value;
+    } else {
+      ev.text = YamlText::Apart;
+      ev.value_off = static_cast<std::uint32_t>(doc.held.apart.size());
+      doc.held.apart.emplace_back(value);
+    }
+  };
   std::unordered_map<std::string, std::size_t> anchors;
-  std::vector<std::size_t> open;  // collections not yet ended, counting their children
+  std::vector<std::size_t> open;  // collections not yet ended
   auto anchor = [&](const yaml_char_t* name) {
     if (name) anchors[reinterpret_cast<const char*>(name)] = doc.events.size();
   };
   auto tag = [&](Event& ev, const yaml_char_t* t) {
     if (!t) return;
-    ev.has_tag = true;
-    std::size_t n = std::char_traits<char>::length(reinterpret_cast<const char*>(t));
-    ev.tag_off = store(doc.arena, t, n);
-    ev.tag_len = n;
+    doc.tags.emplace_back(reinterpret_cast<const char*>(t));
+    ev.tag = static_cast<std::uint32_t>(doc.tags.size());
   };
   while (true) {
     auto next = parser.next();
@@ -127,7 +157,6 @@ void load_first(Parser& parser, Document& doc) {
     yaml_event_t& e = *next;
     EventGuard guard{e};
     Event ev{};
-    ev.mark = mark_of(e.start_mark);
     switch (e.type) {
       case YAML_STREAM_START_EVENT: continue;
       case YAML_STREAM_END_EVENT: doc.stream_ended = true; return;
@@ -136,18 +165,17 @@ void load_first(Parser& parser, Document& doc) {
       case YAML_ALIAS_EVENT: {
         auto it = anchors.find(reinterpret_cast<const char*>(e.data.alias.anchor));
         if (it == anchors.end()) {
-          doc.stop = "unknown anchor" + at_place(ev.mark);
+          doc.stop = "unknown anchor" + at_place(mark_of(e.start_mark));
           return;
         }
         ev.type = EventType::Alias;
-        ev.target = it->second;
+        ev.link = static_cast<std::uint32_t>(it->second);
         break;
       }
       case YAML_SCALAR_EVENT:
         ev.type = EventType::Scalar;
         ev.plain = e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
-        ev.value_off = store(doc.arena, e.data.scalar.value, e.data.scalar.length);
-        ev.value_len = e.data.scalar.length;
+        keep_value(ev, std::string_view(reinterpret_cast<const char*>(e.data.scalar.value), e.data.scalar.length));
         tag(ev, e.data.scalar.tag);
         anchor(e.data.scalar.anchor);
         break;
@@ -167,16 +195,17 @@ void load_first(Parser& parser, Document& doc) {
     }
     const bool ends = ev.type == EventType::SeqEnd || ev.type == EventType::MapEnd;
     if (ends) {
-      if (!open.empty()) open.pop_back();
-    } else if (!open.empty()) {
-      ++doc.events[open.back()].target;
+      if (!open.empty()) {
+        doc.events[open.back()].link = static_cast<std::uint32_t>(doc.events.size() + 1);
+        open.pop_back();
+      }
     }
     if (ev.type == EventType::SeqStart || ev.type == EventType::MapStart) {
       if (open.size() == kDepthLimit) {
         // Nothing past it is read, so any depth costs only the text before it.
         // The event is kept so that errors standing before it still come first.
         doc.events.push_back(ev);
-        doc.stop = too_deep(ev.mark);
+        doc.stop = too_deep(mark_of(e.start_mark));
         doc.cut_deep = true;
         return;
       }
@@ -230,33 +259,79 @@ std::string describe_key(const YamlValue& key) {
 
 using Result = std::expected<YamlValue, std::string>;
 
+// The keys of one mapping so far, for the duplicate check: string keys as
+// their texts, any other as its value (the two kinds never equal each other).
+// Looked up one by one while few, then by hash.
+class KeySet {
+ public:
+  // False when the key is there already.
+  bool add(std::string_view text) {
+    if (texts_.size() < kLinear) {
+      for (std::string_view t : texts_)
+        if (t == text) return false;
+      texts_.push_back(text);
+      if (texts_.size() == kLinear) text_set_.insert(texts_.begin(), texts_.end());
+      return true;
+    }
+    return text_set_.insert(text).second;
+  }
+
+  bool add(const YamlValue& key) {
+    const std::size_t h = hash_value(key);
+    if (values_.size() < kLinear) {
+      for (const YamlValue& k : values_)
+        if (k == key) return false;
+    } else {
+      if (by_hash_.empty())
+        for (std::size_t k = 0; k < values_.size(); ++k) by_hash_.emplace(hash_value(values_[k]), k);
+      auto [lo, hi] = by_hash_.equal_range(h);
+      for (auto it = lo; it != hi; ++it)
+        if (values_[it->second] == key) return false;
+      by_hash_.emplace(h, values_.size());
+    }
+    values_.push_back(key);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kLinear = 16;
+  std::vector<std::string_view> texts_;
+  std::unordered_set<std::string_view> text_set_;
+  std::vector<YamlValue> values_;
+  std::unordered_multimap<std::size_t, std::size_t> by_hash_;  // key hash -> index in values_
+};
+
+// Checks the document in reading order and builds its value. Only mapping keys
+// are built when `keep` is false: the checks, and which error comes first, are
+// the same either way.
 class Builder {
  public:
-  explicit Builder(const Document& doc)
+  // Notes each scalar's kind in its event, for the writer.
+  explicit Builder(Document& doc)
       : doc_(doc), limit_(doc.events.size() * kRepetitionFactor) {}
 
-  Result node(std::size_t& pos, const Path& path, std::size_t depth_left) {
+  Result node(std::size_t& pos, const Path& path, std::size_t depth_left, bool keep) {
     if (pos >= doc_.events.size()) return std::unexpected(end_error());
     if (replaying_ > 0 && ++replayed_ > limit_) return std::unexpected(repetition_error());
-    const Event& e = doc_.events[pos++];
+    Event& e = doc_.events[pos++];
     switch (e.type) {
       case EventType::Alias: {
         if (++jumps_ > limit_) return std::unexpected(repetition_error());
-        std::size_t at = e.target;
+        std::size_t at = e.link;
         ++replaying_;
-        Result r = node(at, path, depth_left);
+        Result r = node(at, path, depth_left, keep);
         --replaying_;
         return r;
       }
-      case EventType::Scalar: return scalar(e, path);
+      case EventType::Scalar: return scalar(e, path, keep);
       case EventType::SeqStart:
       case EventType::MapStart: {
         auto local = local_tag(e);
         if (!local) return std::unexpected(local.error());
-        if (depth_left == 0) return std::unexpected(too_deep(e.mark));
-        Result inner = e.type == EventType::SeqStart ? sequence(pos, path, depth_left - 1)
-                                                     : mapping(pos, e.mark, path, depth_left - 1);
-        if (!inner || !*local) return inner;
+        if (depth_left == 0) return std::unexpected(too_deep(mark_of(e)));
+        Result inner = e.type == EventType::SeqStart ? sequence(pos, path, depth_left - 1, keep)
+                                                     : mapping(pos, e, path, depth_left - 1, keep);
+        if (!inner || !*local || !keep) return inner;
         return tagged(**local, std::move(*inner));
       }
       default: return std::unexpected(std::string("unexpected end of a collection"));
@@ -270,22 +345,20 @@ class Builder {
   std::string repetition_error() const { return doc_.cut_deep ? *doc_.stop : "repetition limit exceeded"; }
 
  private:
-  const Document& doc_;
+  Document& doc_;
   std::size_t limit_;
   std::size_t jumps_ = 0;
   std::size_t replayed_ = 0;
   int replaying_ = 0;
 
-  std::string_view value(const Event& e) const { return std::string_view(doc_.arena).substr(e.value_off, e.value_len); }
-  std::string_view tag(const Event& e) const { return std::string_view(doc_.arena).substr(e.tag_off, e.tag_len); }
+  std::string_view value(const Event& e) const { return doc_.held.value(e); }
+  Mark mark_of(const Event& e) const { return event_mark(doc_.held.source, static_cast<std::size_t>(&e - doc_.events.data())); }
 
-  // A tag "!name" gives a tagged value; other tags give none.
+  // A tag "!name" gives a tagged value; "!" alone is refused.
   std::expected<std::optional<std::string_view>, std::string> local_tag(const Event& e) const {
-    if (!e.has_tag) return std::nullopt;
-    std::string_view t = tag(e);
-    if (!t.starts_with('!')) return std::nullopt;
-    if (t.size() == 1) return std::unexpected("empty YAML tag is not allowed" + at_place(e.mark));
-    return t.substr(1);
+    if (e.tag != 0 && doc_.tags[e.tag - 1] == "!")
+      return std::unexpected("empty YAML tag is not allowed" + at_place(mark_of(e)));
+    return doc_.held.local_tag(e);
   }
 
   static YamlValue tagged(std::string_view name, YamlValue inner) {
@@ -296,161 +369,198 @@ class Builder {
     return v;
   }
 
-  static YamlValue string_value(std::string_view s) {
+  static YamlValue value_of(const YamlScalar& s) {
     YamlValue v;
-    v.kind = YamlValue::Kind::Str;
-    v.text = s;
+    v.kind = s.kind;
+    switch (s.kind) {
+      case YamlValue::Kind::Bool: v.b = s.b; break;
+      case YamlValue::Kind::U64: v.u = s.u; break;
+      case YamlValue::Kind::I64: v.i = s.i; break;
+      case YamlValue::Kind::F64: v.f = s.f; break;
+      case YamlValue::Kind::Str: v.text = s.text; break;
+      default: break;
+    }
     return v;
   }
 
-  Result invalid_value(const Event& e, const Path& path, std::string_view expected) const {
-    return std::unexpected(at_path(path, "invalid value: string " + codec::debug_quote(value(e)) + ", expected " +
-                                             std::string(expected)) + at_place(e.mark));
-  }
-
-  // The integer reading of s, or the error of one too big for 64 bits; nullopt when it is no integer.
-  std::optional<Result> integer(std::string_view s, const Event& e, const Path& path) const {
-    auto n = yaml_int(s);
-    if (!n) return std::nullopt;
-    YamlValue v;
-    switch (n->kind) {
-      case YamlInt::Kind::U64: v.kind = YamlValue::Kind::U64; v.u = n->u; return v;
-      case YamlInt::Kind::I64: v.kind = YamlValue::Kind::I64; v.i = n->i; return v;
-      case YamlInt::Kind::TooBigPositive:
-      case YamlInt::Kind::TooBigNegative: {
-        const bool neg = n->kind == YamlInt::Kind::TooBigNegative;
-        std::string msg = "invalid type: integer `" + std::string(neg ? "-" : "") + u128_decimal(n->magnitude) +
-                          (neg ? "` as i128" : "` as u128") + ", expected any YAML value";
-        return std::unexpected(at_path(path, std::move(msg)) + at_place(e.mark));
-      }
-    }
-    return std::nullopt;
-  }
-
-  Result plain(std::string_view s, const Event& e, const Path& path) const {
-    YamlValue v;
-    if (s.empty() || yaml_is_null(s)) return v;
-    if (auto b = yaml_bool(s)) {
-      v.kind = YamlValue::Kind::Bool;
-      v.b = *b;
-      return v;
-    }
-    if (auto n = integer(s, e, path)) return std::move(*n);
-    if (!yaml_leading_zero_digits(s)) {
-      if (auto f = yaml_float(s)) {
-        v.kind = YamlValue::Kind::F64;
-        v.f = *f;
-        return v;
-      }
-    }
-    return string_value(s);
-  }
-
-  Result scalar(const Event& e, const Path& path) const {
-    const std::string_view s = value(e);
-    if (!e.has_tag) return e.plain ? plain(s, e, path) : Result(string_value(s));
+  Result scalar(Event& e, const Path& path, bool keep) const {
     auto local = local_tag(e);
     if (!local) return std::unexpected(local.error());
-    if (*local) {
-      Result inner = e.plain ? plain(s, e, path) : Result(string_value(s));
-      if (!inner) return inner;
-      return tagged(**local, std::move(*inner));
-    }
-    std::string_view t = tag(e);
-    if (!t.starts_with(kCoreTag)) return string_value(s);
-    t.remove_prefix(kCoreTag.size());
-    YamlValue v;
-    if (t == "bool") {
-      auto b = yaml_bool(s);
-      if (!b) return invalid_value(e, path, "a boolean");
-      v.kind = YamlValue::Kind::Bool;
-      v.b = *b;
-      return v;
-    }
-    if (t == "int") {
-      if (auto n = integer(s, e, path)) return std::move(*n);
-      return invalid_value(e, path, "an integer");
-    }
-    if (t == "float") {
-      auto f = yaml_float(s);
-      if (!f) return invalid_value(e, path, "a float");
-      v.kind = YamlValue::Kind::F64;
-      v.f = *f;
-      return v;
-    }
-    if (t == "null") {
-      if (!s.empty() && !yaml_is_null(s)) return invalid_value(e, path, "null");
-      return v;
-    }
-    return string_value(s);
+    auto s = read_scalar(doc_.held, e);
+    if (!s) return std::unexpected(at_path(path, std::move(s.error())) + at_place(mark_of(e)));
+    e.kind = s->kind;
+    if (!keep) return YamlValue();
+    if (*local) return tagged(**local, value_of(*s));
+    return value_of(*s);
   }
 
-  Result sequence(std::size_t& pos, const Path& path, std::size_t depth_left) {
+  Result sequence(std::size_t& pos, const Path& path, std::size_t depth_left, bool keep) {
     YamlValue v;
     v.kind = YamlValue::Kind::Seq;
-    v.items.reserve(doc_.events[pos - 1].target);
-    while (true) {
+    for (std::size_t index = 0;; ++index) {
       if (pos >= doc_.events.size()) return std::unexpected(end_error());
       if (doc_.events[pos].type == EventType::SeqEnd) break;
-      Path item_path{Path::Kind::Seq, &path, v.items.size(), {}};
-      Result item = node(pos, item_path, depth_left);
+      Path item_path{Path::Kind::Seq, &path, index, {}};
+      Result item = node(pos, item_path, depth_left, keep);
       if (!item) return item;
-      v.items.push_back(std::move(*item));
+      if (keep) v.items.push_back(std::move(*item));
     }
     ++pos;
     return v;
   }
 
-  Result mapping(std::size_t& pos, const Mark& start, const Path& path, std::size_t depth_left) {
+  // Keys are checked for repeats as values, a plain or quoted string key (the
+  // common one) only as its text; values are built only when kept.
+  Result mapping(std::size_t& pos, const Event& start, const Path& path, std::size_t depth_left, bool keep) {
     YamlValue v;
     v.kind = YamlValue::Kind::Map;
-    v.items.reserve(doc_.events[pos - 1].target);
-    std::unordered_multimap<std::size_t, std::size_t> by_hash;  // key hash -> key index in items
-    constexpr std::size_t kLinear = 16;  // entries looked up one by one below this
+    KeySet keys;
     while (true) {
       if (pos >= doc_.events.size()) return std::unexpected(end_error());
       const Event& key_event = doc_.events[pos];
       if (key_event.type == EventType::MapEnd) break;
-      Result key = node(pos, path, depth_left);
-      if (!key) return key;
-      bool duplicate = false;
-      const std::size_t entries = v.items.size() / 2;
-      const std::size_t h = hash_value(*key);
-      if (entries < kLinear) {
-        for (std::size_t k = 0; k < v.items.size() && !duplicate; k += 2) duplicate = v.items[k] == *key;
+      std::optional<YamlValue> key;  // none: a string key, as text_key
+      std::string_view text_key;
+      if (key_event.type == EventType::Scalar && !doc_.held.local_tag(key_event)) {
+        Result checked = node(pos, path, depth_left, false);
+        if (!checked) return checked;
+        if (key_event.kind == YamlValue::Kind::Str)
+          text_key = value(key_event);
+        else
+          key = value_of(*read_scalar(doc_.held, key_event));
       } else {
-        if (by_hash.empty())
-          for (std::size_t k = 0; k < v.items.size(); k += 2) by_hash.emplace(hash_value(v.items[k]), k);
-        auto [lo, hi] = by_hash.equal_range(h);
-        for (auto it = lo; it != hi && !duplicate; ++it) duplicate = v.items[it->second] == *key;
+        Result built = node(pos, path, depth_left, true);
+        if (!built) return built;
+        // An alias of a string key is that key's text.
+        if (built->kind == YamlValue::Kind::Str && key_event.type == EventType::Alias)
+          text_key = value(doc_.events[key_event.link]);
+        else
+          key = std::move(*built);
       }
-      if (duplicate)
-        return std::unexpected(at_path(path, "duplicate entry " + describe_key(*key)) + at_place(start));
-      if (!by_hash.empty() || entries + 1 == kLinear) by_hash.emplace(h, v.items.size());
+      if (key ? !keys.add(*key) : !keys.add(text_key)) {
+        const YamlValue shown = key ? std::move(*key) : value_of(YamlScalar{.kind = YamlValue::Kind::Str, .text = text_key});
+        return std::unexpected(at_path(path, "duplicate entry " + describe_key(shown)) + at_place(mark_of(start)));
+      }
       Path value_path = key_event.type == EventType::Scalar ? Path{Path::Kind::Map, &path, 0, value(key_event)}
                                                             : Path{Path::Kind::Unknown, &path, 0, {}};
-      Result val = node(pos, value_path, depth_left);
+      Result val = node(pos, value_path, depth_left, keep);
       if (!val) return val;
-      v.items.push_back(std::move(*key));
-      v.items.push_back(std::move(*val));
+      if (keep) {
+        v.items.push_back(key ? std::move(*key) : value_of(YamlScalar{.kind = YamlValue::Kind::Str, .text = text_key}));
+        v.items.push_back(std::move(*val));
+      }
     }
     ++pos;
+    if (!keep) return YamlValue();
     return v;
   }
 };
 
+// The integer reading of s, or the error of one too big for 64 bits; nullopt when it is no integer.
+std::optional<std::expected<YamlScalar, std::string>> integer(std::string_view s) {
+  auto n = yaml_int(s);
+  if (!n) return std::nullopt;
+  YamlScalar v;
+  switch (n->kind) {
+    case YamlInt::Kind::U64: v.kind = YamlValue::Kind::U64; v.u = n->u; return v;
+    case YamlInt::Kind::I64: v.kind = YamlValue::Kind::I64; v.i = n->i; return v;
+    case YamlInt::Kind::TooBigPositive:
+    case YamlInt::Kind::TooBigNegative: {
+      const bool neg = n->kind == YamlInt::Kind::TooBigNegative;
+      return std::unexpected("invalid type: integer `" + std::string(neg ? "-" : "") + u128_decimal(n->magnitude) +
+                             (neg ? "` as i128" : "` as u128") + ", expected any YAML value");
+    }
+  }
+  return std::nullopt;
+}
+
+std::expected<YamlScalar, std::string> string_scalar(std::string_view s) {
+  YamlScalar v;
+  v.kind = YamlValue::Kind::Str;
+  v.text = s;
+  return v;
+}
+
+std::expected<YamlScalar, std::string> plain(std::string_view s) {
+  YamlScalar v;
+  if (s.empty() || yaml_is_null(s)) return v;
+  if (auto b = yaml_bool(s)) {
+    v.kind = YamlValue::Kind::Bool;
+    v.b = *b;
+    return v;
+  }
+  if (auto n = integer(s)) return std::move(*n);
+  if (!yaml_leading_zero_digits(s)) {
+    if (auto f = yaml_float(s)) {
+      v.kind = YamlValue::Kind::F64;
+      v.f = *f;
+      return v;
+    }
+  }
+  return string_scalar(s);
+}
+
+std::unexpected<std::string> invalid_value(std::string_view s, std::string_view expected) {
+  return std::unexpected("invalid value: string " + codec::debug_quote(s) + ", expected " + std::string(expected));
+}
+
 }  // namespace
 
-std::expected<YamlValue, std::string> read_yaml(std::string_view text) {
+std::optional<std::string_view> YamlDocument::local_tag(const YamlEvent& e) const {
+  if (e.tag == 0) return std::nullopt;
+  std::string_view t = tags[e.tag - 1];
+  if (!t.starts_with('!')) return std::nullopt;
+  return t.substr(1);
+}
+
+std::expected<YamlScalar, std::string> read_scalar(const YamlDocument& doc, const YamlEvent& e) {
+  const std::string_view s = doc.value(e);
+  if (e.tag == 0 || doc.local_tag(e)) return e.plain ? plain(s) : string_scalar(s);
+  std::string_view t = doc.tags[e.tag - 1];
+  if (!t.starts_with(kCoreTag)) return string_scalar(s);
+  t.remove_prefix(kCoreTag.size());
+  YamlScalar v;
+  if (t == "bool") {
+    auto b = yaml_bool(s);
+    if (!b) return invalid_value(s, "a boolean");
+    v.kind = YamlValue::Kind::Bool;
+    v.b = *b;
+    return v;
+  }
+  if (t == "int") {
+    if (auto n = integer(s)) return std::move(*n);
+    return invalid_value(s, "an integer");
+  }
+  if (t == "float") {
+    auto f = yaml_float(s);
+    if (!f) return invalid_value(s, "a float");
+    v.kind = YamlValue::Kind::F64;
+    v.f = *f;
+    return v;
+  }
+  if (t == "null") {
+    if (!s.empty() && !yaml_is_null(s)) return invalid_value(s, "null");
+    return v;
+  }
+  return string_scalar(s);
+}
+
+namespace {
+
+// Reads the first document into `held` and checks it, building its value when kept.
+Result read_checked(std::string_view text, YamlDocument& held, bool keep) {
   Parser parser(text);
-  Document doc;
-  doc.arena.reserve(text.size());  // scalars take about the text's bytes
+  held.source = text;
+  Document doc(held);
+  // Room for more events than most texts give: what is never touched costs nothing.
+  doc.events.reserve(text.size() / 4 + 16);
+  platform::advise_huge_pages(doc.events.data(), doc.events.capacity() * sizeof(Event));
   load_first(parser, doc);
   if (!doc.found && !doc.stop) return std::unexpected(std::string("EOF while parsing a value"));
   Builder builder(doc);
   std::size_t pos = 0;
   Path root{Path::Kind::Root, nullptr, 0, {}};
-  Result value = builder.node(pos, root, kDepthLimit);
+  Result value = builder.node(pos, root, kDepthLimit, keep);
   if (!value) return value;
   if (doc.stop) return std::unexpected(*doc.stop);
   if (!doc.stream_ended) {
@@ -465,6 +575,20 @@ std::expected<YamlValue, std::string> read_yaml(std::string_view text) {
     }
   }
   return value;
+}
+
+}  // namespace
+
+std::expected<YamlValue, std::string> read_yaml(std::string_view text) {
+  YamlDocument doc;
+  return read_checked(text, doc, true);
+}
+
+std::expected<YamlDocument, std::string> read_yaml_document(std::string_view text) {
+  YamlDocument doc;
+  auto checked = read_checked(text, doc, false);
+  if (!checked) return std::unexpected(std::move(checked.error()));
+  return doc;
 }
 
 }  // namespace bren_vale::format

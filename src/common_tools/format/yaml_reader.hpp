@@ -8,10 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "common_tools/format/yaml_document.hpp"
 #include "common_tools/format/yaml_value.hpp"
 
 namespace bren_vale::format {
 
 std::expected<YamlValue, std::string> read_yaml(std::string_view text);
+// The same reading and checks, the same errors; the document is kept as its
+// events rather than built into a value, with views into text.
+std::expected<YamlDocument, std::string> read_yaml_document(std::string_view text);
 
 }  // namespace bren_vale::format

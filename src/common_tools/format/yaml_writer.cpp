@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "common_tools/codec/utf8.hpp"
 #include "common_tools/format/yaml_scalar.hpp"
 #include "common_tools/json/number_format.hpp"
+#include "platform/huge_pages.hpp"
 
 namespace bren_vale::format {
 
@@ -23,15 +25,26 @@ bool is_printable(char32_t c) {
   return c == '\n' || (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xD7FF) ||
          (c >= 0xE000 && c <= 0xFFFD && c != 0xFEFF) || c >= 0x10000;
 }
-bool is_blank_or_end(const std::vector<char32_t>& cs, std::size_t k) {
-  return k >= cs.size() || cs[k] == ' ' || cs[k] == '\t' || is_break(cs[k]);
+// Chars: the characters of a text, or the bytes of an ASCII text, which are the same.
+char32_t code(char32_t c) { return c; }
+char32_t code(char c) { return static_cast<unsigned char>(c); }
+
+template <class Chars>
+bool is_blank_or_end(const Chars& cs, std::size_t k) {
+  return k >= cs.size() || code(cs[k]) == ' ' || code(cs[k]) == '\t' || is_break(code(cs[k]));
 }
 
-std::vector<char32_t> scalars_of(std::string_view s) {
-  std::vector<char32_t> cs;
-  cs.reserve(s.size());
+// Into a buffer that serves every scalar of a document.
+const std::vector<char32_t>& scalars_of(std::string_view s, std::vector<char32_t>& cs) {
+  cs.clear();
   for (std::size_t i = 0; i < s.size();) cs.push_back(codec::next_scalar(s, i));
   return cs;
+}
+
+bool is_ascii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
 }
 
 // What the text allows, in block context.
@@ -42,7 +55,8 @@ struct Analysis {
   bool block_allowed = true;
 };
 
-Analysis analyze(const std::vector<char32_t>& cs) {
+template <class Chars>
+Analysis analyze(const Chars& cs) {
   Analysis a;
   if (cs.empty()) {
     a.block_allowed = false;
@@ -52,12 +66,12 @@ Analysis analyze(const std::vector<char32_t>& cs) {
   bool leading_space = false, leading_break = false, trailing_space = false, trailing_break = false;
   bool break_space = false, space_break = false, previous_space = false, previous_break = false;
   auto starts = [&](char32_t a0, char32_t a1, char32_t a2) {
-    return cs.size() >= 3 && cs[0] == a0 && cs[1] == a1 && cs[2] == a2;
+    return cs.size() >= 3 && code(cs[0]) == a0 && code(cs[1]) == a1 && code(cs[2]) == a2;
   };
   if (starts('-', '-', '-') || starts('.', '.', '.')) indicators = true;
   bool preceded_by_ws = true;
   for (std::size_t k = 0; k < cs.size(); ++k) {
-    const char32_t c = cs[k];
+    const char32_t c = code(cs[k]);
     const bool followed_by_ws = is_blank_or_end(cs, k + 1);
     const bool first = k == 0, last = k + 1 == cs.size();
     if (first) {
@@ -104,9 +118,11 @@ Analysis analyze(const std::vector<char32_t>& cs) {
 }
 
 // The style wanted for a string before what the text allows is considered.
-Style wanted_style(std::string_view s) {
+// reads_plain: the text is known to read as a string when plain.
+Style wanted_style(std::string_view s, bool reads_plain) {
   if (s.find('\n') != std::string_view::npos) return Style::Literal;
-  if (s.empty() || yaml_plain_kind(s) != PlainKind::Str || yaml_leading_zero_digits(s)) return Style::Single;
+  if (s.empty() || (!reads_plain && yaml_plain_kind(s) != PlainKind::Str) || yaml_leading_zero_digits(s))
+    return Style::Single;
   return Style::Plain;
 }
 
@@ -116,18 +132,117 @@ std::string float_text(double f) {
   return json::format_float(f);
 }
 
+// A scalar as the emitter sees it: a string, or the text of any other kind.
+struct ScalarText {
+  bool is_string;
+  std::string_view text;
+  bool reads_plain = false;  // a string that was read as one from a plain scalar
+};
+
+// A number's text written into scratch; strings stand for themselves.
+std::string_view scalar_text(const YamlScalar& v, std::string& scratch) {
+  using K = YamlValue::Kind;
+  switch (v.kind) {
+    case K::Null: return "null";
+    case K::Bool: return v.b ? "true" : "false";
+    case K::U64: return scratch = std::to_string(v.u);
+    case K::I64: return scratch = std::to_string(v.i);
+    case K::F64: return scratch = float_text(v.f);
+    default: return v.text;
+  }
+}
+
+// The emitter's view of a built value.
+struct ValueTree {
+  using Node = const YamlValue*;
+  static std::optional<std::string_view> tag(Node n) {
+    if (n->kind == YamlValue::Kind::Tagged) return n->text;
+    return std::nullopt;
+  }
+  static Node untagged(Node n) { return n->kind == YamlValue::Kind::Tagged ? &n->items[0] : n; }
+  static bool is_seq(Node n) { return n->kind == YamlValue::Kind::Seq; }
+  static bool is_map(Node n) { return n->kind == YamlValue::Kind::Map; }
+  static bool empty(Node n) { return n->items.empty(); }
+  template <class F>
+  static void items(Node n, F&& f) {
+    for (const auto& item : n->items) f(&item);
+  }
+  template <class F>
+  static void pairs(Node n, F&& f) {
+    for (std::size_t k = 0; k < n->items.size(); k += 2) f(&n->items[k], &n->items[k + 1]);
+  }
+  static ScalarText scalar(Node n, std::string& scratch) {
+    YamlScalar s;
+    s.kind = n->kind;
+    s.b = n->kind == YamlValue::Kind::Bool && n->b;
+    s.u = n->kind == YamlValue::Kind::U64 ? n->u : 0;
+    s.i = n->kind == YamlValue::Kind::I64 ? n->i : 0;
+    s.f = n->kind == YamlValue::Kind::F64 ? n->f : 0;
+    s.text = n->text;
+    return {n->kind == YamlValue::Kind::Str, scalar_text(s, scratch)};
+  }
+};
+
+// The emitter's view of a checked document's events: a node is the index of
+// its event, an alias standing for the event it names.
+struct EventTree {
+  using Node = std::size_t;
+  const YamlDocument& doc;
+
+  const YamlEvent& at(Node n) const { return doc.events[n]; }
+  Node resolve(Node n) const {
+    while (at(n).type == YamlEventType::Alias) n = at(n).link;
+    return n;
+  }
+  // The event after the node at n and all it holds.
+  Node skip(Node n) const {
+    const YamlEventType t = at(n).type;
+    return t == YamlEventType::SeqStart || t == YamlEventType::MapStart ? at(n).link : n + 1;
+  }
+  std::optional<std::string_view> tag(Node n) const { return doc.local_tag(at(n)); }
+  static Node untagged(Node n) { return n; }
+  bool is_seq(Node n) const { return at(n).type == YamlEventType::SeqStart; }
+  bool is_map(Node n) const { return at(n).type == YamlEventType::MapStart; }
+  bool empty(Node n) const { return at(n).link == n + 2; }
+  template <class F>
+  void items(Node n, F&& f) const {
+    for (Node c = n + 1; at(c).type != YamlEventType::SeqEnd; c = skip(c)) f(resolve(c));
+  }
+  template <class F>
+  void pairs(Node n, F&& f) const {
+    for (Node c = n + 1; at(c).type != YamlEventType::MapEnd;) {
+      const Node key = c, value = skip(c);
+      c = skip(value);
+      f(resolve(key), resolve(value));
+    }
+  }
+  // The document was checked, so every scalar reads, and a string as noted.
+  ScalarText scalar(Node n, std::string& scratch) const {
+    const YamlEvent& e = at(n);
+    if (e.kind == YamlValue::Kind::Str) return {true, doc.value(e), e.plain && (e.tag == 0 || doc.local_tag(e))};
+    const YamlScalar s = *read_scalar(doc, e);
+    return {s.kind == YamlValue::Kind::Str, scalar_text(s, scratch)};
+  }
+};
+
 // The block emitter: the indentation, column and whitespace bookkeeping
 // follows libyaml's emitter so that the layout matches what YAML tools write.
+template <class Tree>
 class Emitter {
  public:
+  using Node = typename Tree::Node;
   std::string out;
 
-  void document(const YamlValue& v) {
+  explicit Emitter(Tree tree) : tree_(std::move(tree)) {}
+
+  void document(Node v) {
     node(v, false, false, false);
     write_indent_at(0);
   }
 
  private:
+  Tree tree_;
+
   std::size_t column_ = 0;
   bool whitespace_ = true;
   bool indention_ = true;
@@ -190,111 +305,90 @@ class Emitter {
     indention_ = false;
   }
 
-  static bool is_scalar(const YamlValue& v) {
-    using K = YamlValue::Kind;
-    return v.kind != K::Seq && v.kind != K::Map && v.kind != K::Tagged;
+  std::string scratch_;
+  std::vector<char32_t> scalars_;
+
+  // An ASCII text is analysed as its bytes, without decoding it.
+  Analysis analysis(std::string_view text) {
+    return is_ascii(text) ? analyze(text) : analyze(scalars_of(text, scalars_));
   }
 
-  static std::string scalar_text(const YamlValue& v) {
-    using K = YamlValue::Kind;
-    switch (v.kind) {
-      case K::Null: return "null";
-      case K::Bool: return v.b ? "true" : "false";
-      case K::U64: return std::to_string(v.u);
-      case K::I64: return std::to_string(v.i);
-      case K::F64: return float_text(v.f);
-      default: return v.text;
-    }
-  }
-
-  static bool simple_key(const YamlValue& key) {
+  bool simple_key(Node key) {
     std::size_t length = 0;
-    const YamlValue* v = &key;
-    if (v->kind == YamlValue::Kind::Tagged) {
-      length += 1 + v->text.size();
-      v = &v->items[0];
-    }
-    if (v->kind == YamlValue::Kind::Seq || v->kind == YamlValue::Kind::Map) return v->items.empty() && length <= kSimpleKeyLimit;
-    std::string text = scalar_text(*v);
-    if (v->kind == YamlValue::Kind::Str && analyze(scalars_of(text)).multiline) return false;
-    return length + text.size() <= kSimpleKeyLimit;
+    if (auto t = tree_.tag(key)) length += 1 + t->size();
+    const Node v = tree_.untagged(key);
+    if (tree_.is_seq(v) || tree_.is_map(v)) return tree_.empty(v) && length <= kSimpleKeyLimit;
+    const ScalarText s = tree_.scalar(v, scratch_);
+    if (s.is_string && analysis(s.text).multiline) return false;
+    return length + s.text.size() <= kSimpleKeyLimit;
   }
 
-  void node(const YamlValue& v, bool sequence_ctx, bool mapping_ctx, bool simple_key_ctx) {
+  void node(Node v, bool sequence_ctx, bool mapping_ctx, bool simple_key_ctx) {
     (void)sequence_ctx;
-    const YamlValue* inner = &v;
-    std::string_view tag_name;
-    bool tagged = false;
-    if (v.kind == YamlValue::Kind::Tagged) {
-      tagged = true;
-      tag_name = v.text;
-      inner = &v.items[0];
-    }
-    using K = YamlValue::Kind;
-    if (inner->kind == K::Seq || inner->kind == K::Map) {
-      if (tagged) tag(tag_name);
-      const bool seq = inner->kind == K::Seq;
-      if (inner->items.empty()) {
+    const std::optional<std::string_view> tag_name = tree_.tag(v);
+    const Node inner = tree_.untagged(v);
+    if (tree_.is_seq(inner) || tree_.is_map(inner)) {
+      if (tag_name) tag(*tag_name);
+      const bool seq = tree_.is_seq(inner);
+      if (tree_.empty(inner)) {
         indicator(seq ? "[" : "{", true, true, false);
         indicator(seq ? "]" : "}", false, false, false);
         return;
       }
       if (seq)
-        block_sequence(*inner, mapping_ctx);
+        block_sequence(inner, mapping_ctx);
       else
-        block_mapping(*inner);
+        block_mapping(inner);
       return;
     }
-    scalar(*inner, tagged, tag_name, simple_key_ctx);
+    scalar(inner, tag_name, simple_key_ctx);
   }
 
-  void block_sequence(const YamlValue& v, bool mapping_ctx) {
+  void block_sequence(Node v, bool mapping_ctx) {
     increase_indent(false, mapping_ctx && !indention_);
-    for (const auto& item : v.items) {
+    tree_.items(v, [&](Node item) {
       write_indent();
       indicator("-", true, false, true);
       node(item, true, false, false);
-    }
+    });
     pop_indent();
   }
 
-  void block_mapping(const YamlValue& v) {
+  void block_mapping(Node v) {
     increase_indent(false, false);
-    for (std::size_t k = 0; k < v.items.size(); k += 2) {
+    tree_.pairs(v, [&](Node key, Node value) {
       write_indent();
-      if (simple_key(v.items[k])) {
-        node(v.items[k], false, true, true);
+      if (simple_key(key)) {
+        node(key, false, true, true);
         indicator(":", false, false, false);
       } else {
         indicator("?", true, false, true);
-        node(v.items[k], false, true, false);
+        node(key, false, true, false);
         write_indent();
         indicator(":", true, false, true);
       }
-      node(v.items[k + 1], false, true, false);
-    }
+      node(value, false, true, false);
+    });
     pop_indent();
   }
 
-  void scalar(const YamlValue& v, bool tagged, std::string_view tag_name, bool simple_key_ctx) {
-    const bool is_string = v.kind == YamlValue::Kind::Str;
-    const std::string text = scalar_text(v);
-    const std::vector<char32_t> cs = scalars_of(text);
+  void scalar(Node v, std::optional<std::string_view> tag_name, bool simple_key_ctx) {
+    const auto [is_string, text, reads_plain] = tree_.scalar(v, scratch_);
     Style style = Style::Plain;
     if (is_string) {
-      const Analysis a = analyze(cs);
-      style = wanted_style(text);
-      if (style == Style::Plain && (!a.plain_allowed || (cs.empty() && simple_key_ctx))) style = Style::Single;
+      const Analysis a = analysis(text);
+      style = wanted_style(text, reads_plain);
+      if (style == Style::Plain && (!a.plain_allowed || (text.empty() && simple_key_ctx))) style = Style::Single;
       if (style == Style::Single && !a.single_allowed) style = Style::Double;
       if (style == Style::Literal && (!a.block_allowed || simple_key_ctx)) style = Style::Double;
     }
-    if (tagged) tag(tag_name);
+    if (tag_name) tag(*tag_name);
     increase_indent(true, false);
     switch (style) {
       case Style::Plain: plain(text); break;
-      case Style::Single: single_quoted(cs); break;
-      case Style::Double: double_quoted(cs); break;
-      case Style::Literal: literal(cs); break;
+      case Style::Single: single_quoted(scalars_of(text, scalars_)); break;
+      case Style::Double: double_quoted(scalars_of(text, scalars_)); break;
+      case Style::Literal: literal(scalars_of(text, scalars_)); break;
     }
     pop_indent();
   }
@@ -410,8 +504,17 @@ class Emitter {
 }  // namespace
 
 std::string write_yaml(const YamlValue& v) {
-  Emitter e;
-  e.document(v);
+  Emitter<ValueTree> e{ValueTree{}};
+  e.document(&v);
+  return std::move(e.out);
+}
+
+std::string write_yaml(const YamlDocument& doc) {
+  Emitter<EventTree> e{EventTree{doc}};
+  // The pretty text is about as long as the source.
+  e.out.reserve(doc.source.size() + doc.source.size() / 8);
+  platform::advise_huge_pages(e.out.data(), e.out.capacity());
+  e.document(EventTree{doc}.resolve(0));
   return std::move(e.out);
 }
 

@@ -5,10 +5,13 @@
 // break; no "---" before and no "..." after.
 #include <string>
 
+#include "common_tools/format/yaml_document.hpp"
 #include "common_tools/format/yaml_value.hpp"
 
 namespace bren_vale::format {
 
 std::string write_yaml(const YamlValue& v);
+// The same text, written from a checked document's events.
+std::string write_yaml(const YamlDocument& doc);
 
 }  // namespace bren_vale::format

@@ -28,6 +28,7 @@ class Object {
   std::vector<Member>::const_iterator begin() const;
   std::vector<Member>::const_iterator end() const;
   const std::vector<Member>& members() const { return members_; }
+  std::vector<Member>& members() { return members_; }
 
  private:
   std::vector<Member> members_;
