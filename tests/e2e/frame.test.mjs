@@ -100,7 +100,7 @@ test("the About dialog shows the program's version", async () => {
 
 test("saving the position an entry already has raises the toast, sends nothing and keeps the dialog open", async () => {
   await p.rightClick(sidebarEntry("格式化"));
-  await p.find(`${dialog}[.//h2[.="更新菜单序号"]]`);
+  await p.findStill(`${dialog}[.//h2[.="更新菜单序号"]]`);
   assert.equal(await s.eval(`return document.querySelector("#menu-index-select").textContent`), "格式化", "the current position is preselected");
   await p.click(`${dialog}//button[.="保存修改"]`);
   const toast = await s.waitFor(`const t = document.querySelectorAll("[role=region] li[data-state=open]");
@@ -147,7 +147,7 @@ test("moving the entry at position 2 to position 7 reloads the page and survives
     "转换工具", "格式化", "摘要算法(MD5,SHA)", " 时间戳", "二维码", "调色器", "文本对比", "UrlEncode/UrlDecode", "加密算法",
   ];
   await p.rightClick(sidebarEntry("UrlEncode/UrlDecode"));
-  await p.find(`${dialog}[.//h2[.="更新菜单序号"]]`);
+  await p.findStill(`${dialog}[.//h2[.="更新菜单序号"]]`);
   await p.click(`${dialog}//button[@role="combobox"]`);
   const options = await s.waitFor(`const o = [...document.querySelectorAll("[role=option]")].map((e) => e.textContent); return o.length && o`);
   assert.deepEqual(options, TABLE_ORDER, "the options are the entries in sidebar order");
