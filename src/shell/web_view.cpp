@@ -154,6 +154,9 @@ std::expected<WebKitWebContext*, std::string> create_context(Shell& shell) {
     context = webkit_web_context_new();
   }
   if (context == nullptr) return std::unexpected(std::string("cannot create the web view"));
+  // One document from memory, never navigated away from: no page or large
+  // memory cache is worth keeping.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
   // WebKit lets only the driver that launched this process (through its
   // inspector server variable) start a session, so allowing it is safe.
