@@ -4,9 +4,9 @@
 // and measured the same way: from the process start (/proc) to the page's
 // navigation start (performance.timeOrigin) and to its first contentful paint,
 // and the resident memory of the program and every process under it a second
-// after the paint. The program's page -> native -> page round trip of
-// get_about_version is timed in the page as well. Prints medians and ratios;
-// checks nothing.
+// after the paint. Then the page -> native -> page round trip, timed in the
+// page: get_about_version in the program, against the floor answering the same
+// message with an empty string. Prints medians and ratios; checks nothing.
 // usage: tests/e2e/run BUILD_DIR bench/first_paint.mjs   (PAIRS=5 by default)
 import { readdirSync, readFileSync, realpathSync } from "node:fs";
 import path from "node:path";
@@ -76,7 +76,7 @@ const roundTrip = `
   })();
 `;
 
-async function measure(binary, withRoundTrip) {
+async function measure(binary) {
   const before = new Set(processes().filter((p) => p.exe === binary).map((p) => p.pid));
   const s = await Session.start(binary);
   try {
@@ -93,7 +93,7 @@ async function measure(binary, withRoundTrip) {
       rss: procs.reduce((n, p) => n + p.rss, 0) / 1024,
       procs: procs.map((p) => `${p.exe.split("/").pop() || p.pid} ${(p.rss / 1024).toFixed(0)}`).join(", "),
     };
-    if (withRoundTrip) r.trip = median(await s.run(roundTrip)) * 1000;
+    r.trip = median(await s.run(roundTrip)) * 1000;
     return r;
   } finally {
     await s.end();
@@ -107,8 +107,8 @@ function median(values) {
 
 const runs = { brenvale: [], floor: [] };
 for (let i = 0; i < pairs; i++) {
-  runs.brenvale.push(await measure(program, true));
-  runs.floor.push(await measure(floor, false));
+  runs.brenvale.push(await measure(program));
+  runs.floor.push(await measure(floor));
   const b = runs.brenvale.at(-1), f = runs.floor.at(-1);
   console.log(`pair ${i + 1}: first paint ${b.paint.toFixed(3)} s / ${f.paint.toFixed(3)} s, ` +
     `navigation start ${b.nav.toFixed(3)} s / ${f.nav.toFixed(3)} s, ` +
@@ -126,5 +126,5 @@ row("process start to navigation start", "nav", "s  ", 3);
 row("process start to first paint", "paint", "s  ", 3);
 row("navigation start to first paint", "inPage", "s  ", 3);
 row("resident memory", "rss", "MiB", 0);
-console.log(`round trip get_about_version: median ${median(runs.brenvale.map((r) => r.trip)).toFixed(0)} us ` +
-  `(median over ${pairs} starts of the median of 100 batches of 10 calls)`);
+row("round trip of a page call (median)", "trip", "us ", 0);
+console.log("(the round trip: per start the median of 100 batches of 10 calls)");
