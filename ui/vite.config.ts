@@ -28,22 +28,31 @@ export default defineConfig({
   build: {
     outDir: "dist",
     emptyOutDir: true,
-    // The shell embeds exactly four files: the document, one style sheet,
-    // one script bundle and the font.
+    // The shell embeds whatever lands here. The first chunk holds the frame and
+    // the page shown at start; every other page comes as a chunk of its own
+    // when first shown, and so does the editor that several pages share. The
+    // comparison and colour libraries, each used by one page, stay in that
+    // page's chunk: a chunk of their own would draw React or the CommonJS
+    // helpers that the first chunk needs out of it.
     assetsInlineLimit: 0,
-    cssCodeSplit: false,
     modulePreload: { polyfill: false },
     rollupOptions: {
       output: {
-        inlineDynamicImports: true,
         entryFileNames: "assets/index-[hash].js",
+        manualChunks: (id) => {
+          const pkg = /[\\/]node_modules[\\/]((?:@[^\\/]+[\\/])?[^\\/]+)/.exec(id)?.[1].replace("\\", "/");
+          if (!pkg) return undefined;
+          // The editor's core, and apart from it the grammars of its languages.
+          if (/^@codemirror\/lang-|^@lezer\/(?!common$|lr$|highlight$)/.test(pkg)) return "codemirror-languages";
+          if (/^(@codemirror\/|@lezer\/|codemirror$|style-mod$|w3c-keyname$|crelt$)/.test(pkg)) return "codemirror";
+          return undefined;
+        },
         assetFileNames: (asset) => {
           const name = asset.names?.[0] ?? "";
           if (name.endsWith(".ttf")) {
             const stem = name.replace(/\.ttf$/, "").replace(/[^A-Za-z0-9_-]/g, "_");
             return `assets/${stem}-[hash][extname]`;
           }
-          if (name.endsWith(".css")) return "assets/index-[hash][extname]";
           return "assets/[name]-[hash][extname]";
         },
       },

@@ -35,24 +35,29 @@ constexpr char kInitScript[] = R"JS((function () {
   });
 })();)JS";
 
-void finish_with(WebKitURISchemeRequest* request, std::string body, const std::string& type, int status,
-                 bool for_own_pages = false) {
-  gsize size = body.size();
-  GBytes* bytes = g_bytes_new(body.data(), size);
+// Takes `bytes` over. `type` must be NUL-terminated.
+void finish_with_bytes(WebKitURISchemeRequest* request, GBytes* bytes, std::string_view type, int status,
+                       bool for_own_pages) {
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-  webkit_uri_scheme_response_set_content_type(response, type.c_str());
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  webkit_uri_scheme_response_set_content_type(response, type.data());
   if (status != 200) webkit_uri_scheme_response_set_status(response, status, nullptr);
   // The type also as a header, so that the page's fetch sees it.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", type.c_str());
+  soup_message_headers_append(headers, "Content-Type", type.data());
   // The picked files live on another scheme; let the embedded pages read them.
-  if (for_own_pages) soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(kPageOrigin).c_str());
+  if (for_own_pages) soup_message_headers_append(headers, "Access-Control-Allow-Origin", kPageOrigin.data());
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);
   g_bytes_unref(bytes);
+}
+
+void finish_with(WebKitURISchemeRequest* request, std::string body, const std::string& type, int status,
+                 bool for_own_pages = false) {
+  finish_with_bytes(request, g_bytes_new(body.data(), body.size()), type, status, for_own_pages);
 }
 
 void finish_error(WebKitURISchemeRequest* request, const std::string& why) {
@@ -67,10 +72,13 @@ void serve_page(WebKitURISchemeRequest* request, gpointer) {
   std::string_view requested = path ? path : "";
   const PageAsset* asset = find_page_asset(embedded_pages(), requested);
   if (asset == nullptr) return finish_error(request, "no page document");
-  auto content = brotli_decompress(asset->brotli);
-  if (!content) return finish_error(request, content.error());
-  std::string type = content_type(requested, asset->path, *content);
-  finish_with(request, std::move(*content), type, 200);
+  // Decompressed straight into the buffer that the response then owns.
+  auto* data = static_cast<std::uint8_t*>(g_malloc(asset->size));
+  if (auto r = brotli_decompress_into(asset->brotli, {data, asset->size}); !r) {
+    g_free(data);
+    return finish_error(request, r.error());
+  }
+  finish_with_bytes(request, g_bytes_new_take(data, asset->size), content_type(requested, *asset), 200, false);
 }
 
 // brenvale-file://localhost/<percent-encoded absolute path>: only files the
@@ -146,6 +154,9 @@ std::expected<WebKitWebContext*, std::string> create_context(Shell& shell) {
     context = webkit_web_context_new();
   }
   if (context == nullptr) return std::unexpected(std::string("cannot create the web view"));
+  // One document from memory, never navigated away from: no page or large
+  // memory cache is worth keeping.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
   // WebKit lets only the driver that launched this process (through its
   // inspector server variable) start a session, so allowing it is safe.

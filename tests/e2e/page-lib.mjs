@@ -192,6 +192,8 @@ export class Page {
   async open(label) {
     await this.click(`//nav//button[.=${xpathText(label)}]`);
     await this.s.waitFor(`return [...document.querySelectorAll("nav button")].some((b) => b.textContent === ${JSON.stringify(label)} && b.getAttribute("aria-current") === "page")`);
+    // A page's code arrives when the page is first shown.
+    await this.s.waitFor(`return document.querySelector("main [data-tool-slot]")?.childElementCount > 0`);
   }
 
   async tab(label) {

@@ -19,10 +19,11 @@ async function request(method, url, body, timeoutMs = 30000) {
 }
 
 export class Session {
-  static async start() {
+  // The program under test unless another binary is given (the benchmarks' floor).
+  static async start(binary = process.env.BRENVALE_BINARY) {
     const value = await request("POST", "/session", {
       capabilities: {
-        alwaysMatch: { "webkitgtk:browserOptions": { binary: process.env.BRENVALE_BINARY, args: [] } },
+        alwaysMatch: { "webkitgtk:browserOptions": { binary, args: [] } },
       },
     }, 60000);
     return new Session(value.sessionId);

@@ -60,6 +60,17 @@ TEST(PageAssets, ContentTypeFromLeadingBytesThenExtension) {
   EXPECT_EQ(content_type("/about", "/about.html", "<p>"), "text/html");
   EXPECT_EQ(content_type("/missing.png", "/index.html", "<!doctype html>"), "image/png");
   EXPECT_EQ(content_type("/a.unknown", "/a.unknown", "zz"), "application/octet-stream");
+
+  // An entry of the set carries the type of its leading bytes from the build.
+  const PageAsset font{"/assets/Inter.ttf", kEmpty, 0, "application/font-sfnt"};
+  const PageAsset page{"/index.html", kEmpty, 0, ""};
+  EXPECT_EQ(content_type("/assets/Inter.ttf", font), "application/font-sfnt");
+  EXPECT_EQ(content_type("/x.bin", font), "application/font-sfnt");
+  EXPECT_EQ(content_type("/index.html", page), "text/html");
+  EXPECT_EQ(content_type("/missing.png", page), "image/png");
+  EXPECT_EQ(content_type("/missing", page), "text/html");
+  EXPECT_EQ(type_by_content("\x00\x01\x00\x00\x00\x10"s), "application/font-sfnt");
+  EXPECT_EQ(type_by_content("<!doctype html>"), "");
 }
 
 TEST(PageAssets, BrotliRoundTripAndDamage) {
@@ -75,4 +86,15 @@ TEST(PageAssets, BrotliRoundTripAndDamage) {
   auto extra = packed;
   extra.push_back(0);
   EXPECT_FALSE(brotli_decompress(extra));
+
+  // Into a buffer of the recorded size: only the exact size is accepted.
+  std::vector<std::uint8_t> out(text.size());
+  ASSERT_TRUE(brotli_decompress_into(packed, out));
+  EXPECT_EQ(std::string(out.begin(), out.end()), text);
+  EXPECT_TRUE(brotli_decompress_into(kEmpty, {}));
+  std::vector<std::uint8_t> small(text.size() - 1), large(text.size() + 1);
+  EXPECT_FALSE(brotli_decompress_into(packed, small));
+  EXPECT_FALSE(brotli_decompress_into(packed, large));
+  EXPECT_FALSE(brotli_decompress_into(cut, out));
+  EXPECT_FALSE(brotli_decompress_into(extra, out));
 }

@@ -50,17 +50,13 @@ std::string_view type_by_extension(std::string_view ext) {
   return {};
 }
 
-std::string_view type_by_content(std::string_view b) {
-  auto starts = [&](std::string_view magic) { return b.substr(0, magic.size()) == magic; };
-  using namespace std::string_view_literals;
-  if (starts("\x00\x01\x00\x00\x00"sv) || starts("OTTO")) return "application/font-sfnt";
-  if (starts("wOFF")) return "application/font-woff";
-  if (starts("wOF2")) return "application/font-woff2";
-  if (starts("\x89PNG\r\n\x1a\n"sv)) return "image/png";
-  if (starts("\xff\xd8\xff"sv)) return "image/jpeg";
-  if (starts("GIF87a") || starts("GIF89a")) return "image/gif";
-  if (b.size() >= 12 && starts("RIFF") && b.substr(8, 4) == "WEBP") return "image/webp";
-  return {};
+std::string_view type_by_paths(std::string_view sniffed, std::string_view requested_path,
+                               std::string_view served_path) {
+  std::string_view type = sniffed;
+  if (type.empty()) type = type_by_extension(extension(requested_path));
+  if (type.empty()) type = type_by_extension(extension(served_path));
+  if (type.empty()) type = "application/octet-stream";
+  return type;
 }
 
 }  // namespace
@@ -81,12 +77,25 @@ const PageAsset* find_page_asset(std::span<const PageAsset> set, std::string_vie
   return find_exact(set, "index.html");
 }
 
+std::string_view type_by_content(std::string_view b) {
+  auto starts = [&](std::string_view magic) { return b.substr(0, magic.size()) == magic; };
+  using namespace std::string_view_literals;
+  if (starts("\x00\x01\x00\x00\x00"sv) || starts("OTTO")) return "application/font-sfnt";
+  if (starts("wOFF")) return "application/font-woff";
+  if (starts("wOF2")) return "application/font-woff2";
+  if (starts("\x89PNG\r\n\x1a\n"sv)) return "image/png";
+  if (starts("\xff\xd8\xff"sv)) return "image/jpeg";
+  if (starts("GIF87a") || starts("GIF89a")) return "image/gif";
+  if (b.size() >= 12 && starts("RIFF") && b.substr(8, 4) == "WEBP") return "image/webp";
+  return {};
+}
+
 std::string content_type(std::string_view requested_path, std::string_view served_path, std::string_view bytes) {
-  std::string_view type = type_by_content(bytes);
-  if (type.empty()) type = type_by_extension(extension(requested_path));
-  if (type.empty()) type = type_by_extension(extension(served_path));
-  if (type.empty()) type = "application/octet-stream";
-  return std::string(type);
+  return std::string(type_by_paths(type_by_content(bytes), requested_path, served_path));
+}
+
+std::string_view content_type(std::string_view requested_path, const PageAsset& served) {
+  return type_by_paths(served.sniffed_type, requested_path, served.path);
 }
 
 std::expected<std::string, std::string> brotli_decompress(std::span<const std::uint8_t> stream) {
@@ -111,6 +120,40 @@ std::expected<std::string, std::string> brotli_decompress(std::span<const std::u
   BrotliDecoderDestroyInstance(s);
   if (!why.empty()) return std::unexpected(why);
   return out;
+}
+
+std::expected<void, std::string> brotli_decompress_into(std::span<const std::uint8_t> stream,
+                                                        std::span<std::uint8_t> out) {
+  BrotliDecoderState* s = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+  if (s == nullptr) return std::unexpected(std::string("out of memory"));
+  std::uint8_t spare = 0;
+  std::size_t avail_in = stream.size();
+  const std::uint8_t* next_in = stream.data();
+  std::size_t avail_out = out.size();
+  std::uint8_t* next_out = out.empty() ? &spare : out.data();
+  BrotliDecoderResult r = BrotliDecoderDecompressStream(s, &avail_in, &next_in, &avail_out, &next_out, nullptr);
+  // A full buffer can still leave the stream's end unread: one spare byte
+  // either takes nothing or shows that the content is longer.
+  bool longer = false;
+  if (r == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
+    avail_out = 1;
+    next_out = &spare;
+    r = BrotliDecoderDecompressStream(s, &avail_in, &next_in, &avail_out, &next_out, nullptr);
+    longer = avail_out == 0;
+    avail_out = 0;
+  }
+  std::string why;
+  if (r == BROTLI_DECODER_RESULT_ERROR)
+    why = BrotliDecoderErrorString(BrotliDecoderGetErrorCode(s));
+  else if (longer)
+    why = "content longer than its recorded size";
+  else if (r != BROTLI_DECODER_RESULT_SUCCESS || avail_in != 0)
+    why = "truncated or trailing Brotli data";
+  else if (avail_out != 0)
+    why = "content shorter than its recorded size";
+  BrotliDecoderDestroyInstance(s);
+  if (!why.empty()) return std::unexpected(why);
+  return {};
 }
 
 }  // namespace bren_vale::shell

@@ -11,6 +11,10 @@ namespace bren_vale::shell {
 struct PageAsset {
   std::string_view path;                  // begins with "/"
   std::span<const std::uint8_t> brotli;   // the content as one Brotli stream
+  // Both known when the set is built: the content's size, and its type when
+  // the leading bytes tell it (else empty).
+  std::size_t size = 0;
+  std::string_view sniffed_type = {};
 };
 
 // The request path as a key of the set: one trailing "/" removed,
@@ -24,7 +28,14 @@ const PageAsset* find_page_asset(std::span<const PageAsset> set, std::string_vie
 // The type to serve: a format known by its leading bytes (fonts), else by the
 // extension of the requested path, else by that of the entry served.
 std::string content_type(std::string_view requested_path, std::string_view served_path, std::string_view bytes);
+// The same rule for an entry of the set, with its leading bytes read at build time.
+std::string_view content_type(std::string_view requested_path, const PageAsset& served);
+// A format known by its leading bytes, else empty.
+std::string_view type_by_content(std::string_view bytes);
 
 std::expected<std::string, std::string> brotli_decompress(std::span<const std::uint8_t> stream);
+// Decompresses into `out`, which the content must fill exactly.
+std::expected<void, std::string> brotli_decompress_into(std::span<const std::uint8_t> stream,
+                                                        std::span<std::uint8_t> out);
 
 }  // namespace bren_vale::shell

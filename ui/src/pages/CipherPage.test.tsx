@@ -2,11 +2,9 @@ import { screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
 import { clearToastsForTests } from "@/lib/toast";
-import { page } from "@/pages/CipherPage";
+import Page from "@/pages/CipherPage";
 import { type FakeOutcome, fail, ok } from "@/test/fakeBridge";
 import { renderPage } from "@/test/renderPage";
-
-const Page = page.render;
 
 async function choose(user: ReturnType<typeof userEvent.setup>, trigger: HTMLElement, option: string) {
   await user.click(trigger);

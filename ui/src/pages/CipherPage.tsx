@@ -2,7 +2,6 @@ import { Tabs, TabsContent, TabsList, TabsTrigger } from "@/components/ui/tabs";
 import { Sm2Tab } from "@/pages/cipher/Sm2Tab";
 import { Sm3Tab } from "@/pages/cipher/Sm3Tab";
 import { Sm4Tab } from "@/pages/cipher/Sm4Tab";
-import type { ToolPage } from "@/pages/registry";
 
 function CipherPage() {
   return (
@@ -25,4 +24,4 @@ function CipherPage() {
   );
 }
 
-export const page: ToolPage = { sourceIndex: 8, render: CipherPage };
+export default CipherPage;

@@ -1,9 +1,8 @@
 import { fireEvent, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { page } from "@/pages/ColourMixerPage";
+import Page from "@/pages/ColourMixerPage";
 
-const Page = page.render;
 const field = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
 const shown = () => ["HEX", "RGB", "HSV"].map((l) => field(l).value);
 

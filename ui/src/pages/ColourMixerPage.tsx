@@ -1,6 +1,5 @@
 import { useState } from "react";
 import { HsvaColorPicker } from "react-colorful";
-import type { ToolPage } from "@/pages/registry";
 import { CYAN, type Hsva, hexText, hsvText, readHex, readHsv, readRgb, rgbText } from "@/pages/colour/colour";
 import "@/pages/colour/colour.css";
 
@@ -58,4 +57,4 @@ function ColourMixerPage() {
   );
 }
 
-export const page: ToolPage = { sourceIndex: 6, render: ColourMixerPage };
+export default ColourMixerPage;

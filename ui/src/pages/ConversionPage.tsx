@@ -1,5 +1,4 @@
 import { Tabs, TabsContent, TabsList, TabsTrigger } from "@/components/ui/tabs";
-import type { ToolPage } from "@/pages/registry";
 import { Base64ImageTab } from "./conversion/Base64ImageTab";
 import { Base64TextTab } from "./conversion/Base64TextTab";
 import { WidthTab } from "./conversion/WidthTab";
@@ -25,4 +24,4 @@ function ConversionPage() {
   );
 }
 
-export const page: ToolPage = { sourceIndex: 0, render: ConversionPage };
+export default ConversionPage;

@@ -4,7 +4,6 @@ import { Table, TableBody, TableCaption, TableCell, TableHead, TableHeader, Tabl
 import { Textarea } from "@/components/ui/textarea";
 import { openFileDialog } from "@/lib/native";
 import { callCommand, isEmpty, showError } from "@/lib/page";
-import type { ToolPage } from "@/pages/registry";
 import { type DigestResponse, type DigestRow, digestArguments, digestRows } from "./digest/digestRows";
 
 function DigestPage() {
@@ -85,4 +84,4 @@ function DigestPage() {
   );
 }
 
-export const page: ToolPage = { sourceIndex: 3, render: DigestPage };
+export default DigestPage;

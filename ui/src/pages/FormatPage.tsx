@@ -1,5 +1,4 @@
 import { Tabs, TabsContent, TabsList, TabsTrigger } from "@/components/ui/tabs";
-import type { ToolPage } from "@/pages/registry";
 import { JsonFormatTab, XmlFormatTab, YamlFormatTab } from "./format/FormatTab";
 
 function FormatPage() {
@@ -23,4 +22,4 @@ function FormatPage() {
   );
 }
 
-export const page: ToolPage = { sourceIndex: 1, render: FormatPage };
+export default FormatPage;

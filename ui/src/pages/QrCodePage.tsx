@@ -3,7 +3,6 @@ import { useState } from "react";
 import { Button } from "@/components/ui/button";
 import { Textarea } from "@/components/ui/textarea";
 import { callCommand, isEmpty, showError } from "@/lib/page";
-import type { ToolPage } from "@/pages/registry";
 
 const QR_CODE = 0;
 const BARCODE = 1;
@@ -74,4 +73,4 @@ function QrCodePage() {
   );
 }
 
-export const page: ToolPage = { sourceIndex: 5, render: QrCodePage };
+export default QrCodePage;

@@ -5,11 +5,9 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { resetThemeForTests, THEME_KEY } from "@/lib/theme";
 import { clearToastsForTests } from "@/lib/toast";
 import { markedLines } from "@/pages/compare/editor";
-import { page } from "@/pages/TextComparePage";
+import Page from "@/pages/TextComparePage";
 import { fail, ok } from "@/test/fakeBridge";
 import { renderPage } from "@/test/renderPage";
-
-const Page = page.render;
 
 // jsdom has no layout; the editors' drawing layers only need these to answer.
 if (!Range.prototype.getClientRects) {

@@ -6,7 +6,6 @@ import { useThemeSetting } from "@/lib/theme";
 import { ComparePane } from "@/pages/compare/ComparePane";
 import type { CompareMode } from "@/pages/compare/editor";
 import { markLines } from "@/pages/compare/markLines";
-import type { ToolPage } from "@/pages/registry";
 
 const MODES: { value: CompareMode; label: string }[] = [
   { value: "html", label: "HTML" },
@@ -88,4 +87,4 @@ function TextComparePage() {
   );
 }
 
-export const page: ToolPage = { sourceIndex: 7, render: TextComparePage };
+export default TextComparePage;

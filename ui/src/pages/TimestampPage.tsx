@@ -2,7 +2,6 @@ import { useEffect, useState } from "react";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
 import { callCommand } from "@/lib/page";
-import type { ToolPage } from "@/pages/registry";
 import { readTimestamp } from "./timestamp/readTimestamp";
 
 export const CLOCK_INTERVAL_MS = 1000;
@@ -71,4 +70,4 @@ function TimestampPage() {
   );
 }
 
-export const page: ToolPage = { sourceIndex: 4, render: TimestampPage };
+export default TimestampPage;

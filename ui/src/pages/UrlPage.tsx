@@ -2,7 +2,6 @@ import { useState } from "react";
 import { Button } from "@/components/ui/button";
 import { Textarea } from "@/components/ui/textarea";
 import { callCommand, isEmpty, showError } from "@/lib/page";
-import type { ToolPage } from "@/pages/registry";
 
 function UrlPage() {
   const [text, setText] = useState<string | undefined>(undefined);
@@ -32,4 +31,4 @@ function UrlPage() {
   );
 }
 
-export const page: ToolPage = { sourceIndex: 2, render: UrlPage };
+export default UrlPage;

@@ -1,8 +1,11 @@
 import { render, screen } from "@testing-library/react";
 import { Toaster } from "@/components/Toaster";
-import { pageFor } from "@/pages/registry";
+import { loadAllPages, pageFor } from "@/pages/registry";
 
 // Shared by the page tests: one tool page with the toast area beside it.
+
+// The pages render at once, as they do once their chunks are in.
+await loadAllPages();
 
 export function renderPage(sourceIndex: number) {
   const Page = pageFor(sourceIndex);

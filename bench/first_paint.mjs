@@ -1,0 +1,130 @@
+// Start-up of the desktop program against its floor: the smallest GTK program
+// with one WebKitGTK view of the same size (bench/floor/minimal_webview.c).
+// The two start in turn, PAIRS times, each launched by the same WebKitWebDriver
+// and measured the same way: from the process start (/proc) to the page's
+// navigation start (performance.timeOrigin) and to its first contentful paint,
+// and the resident memory of the program and every process under it a second
+// after the paint. Then the page -> native -> page round trip, timed in the
+// page: get_about_version in the program, against the floor answering the same
+// message with an empty string. Prints medians and ratios; checks nothing.
+// usage: tests/e2e/run BUILD_DIR bench/first_paint.mjs   (PAIRS=5 by default)
+import { readdirSync, readFileSync, realpathSync } from "node:fs";
+import path from "node:path";
+
+import { Session } from "../tests/e2e/webdriver.mjs";
+
+const pairs = +(process.env.PAIRS || 5);
+const program = realpathSync(process.env.BRENVALE_BINARY);
+const floor = realpathSync(path.join(path.dirname(program), "bench_minimal_webview"));
+
+function processes() {
+  const out = [];
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      const rss = +(readFileSync(`/proc/${name}/status`, "utf8").match(/VmRSS:\s+(\d+)/) || [0, 0])[1];
+      let exe = "";
+      try { exe = realpathSync(`/proc/${name}/exe`); } catch {}
+      out.push({ pid: +name, ppid: +fields[1], start: +fields[19], rss, exe });
+    } catch {}
+  }
+  return out;
+}
+
+// The copy of `binary` that the driver of this run launched (another run on
+// the machine may start the same binary), and every process under it: the
+// web and network processes, and the sandbox's helpers when there are any.
+function family(binary, before) {
+  const all = processes();
+  const byPid = new Map(all.map((p) => [p.pid, p]));
+  const under = (p, root) => {
+    for (let q = p; q; q = byPid.get(q.ppid)) if (q.pid === root) return true;
+    return false;
+  };
+  const ours = all
+    .filter((p) => p.exe === binary && !before.has(p.pid) && under(p, process.ppid))
+    .sort((a, b) => a.start - b.start || a.pid - b.pid);
+  if (ours.length === 0) throw new Error(`found no ${binary} launched by this run`);
+  const main = ours[0];
+  return [main, ...all.filter((p) => p !== main && under(p, main.pid))];
+}
+
+// Wall-clock time of a process start: its start ticks (100 per second) against the uptime.
+function startedAt(p) {
+  const uptime = +readFileSync("/proc/uptime", "utf8").split(" ")[0];
+  return Date.now() - (uptime - p.start / 100) * 1000;
+}
+
+const roundTrip = `
+  const call = () => new Promise((resolve) => {
+    const id = 1 + Math.floor(Math.random() * 4e9);
+    window["_" + id] = (v) => { delete window["_" + id]; resolve(v); };
+    window.__BRENVALE_IPC__({ cmd: "get_about_version", callback: id, error: id + 1 });
+  });
+  (async () => {
+    for (let i = 0; i < 50; i++) await call();
+    // The page's clock is coarse: time batches of 10 calls.
+    const t = [];
+    for (let b = 0; b < 100; b++) {
+      const a = performance.now();
+      for (let i = 0; i < 10; i++) await call();
+      t.push((performance.now() - a) / 10);
+    }
+    done(t);
+  })();
+`;
+
+async function measure(binary) {
+  const before = new Set(processes().filter((p) => p.exe === binary).map((p) => p.pid));
+  const s = await Session.start(binary);
+  try {
+    await s.waitFor(`return performance.getEntriesByName("first-contentful-paint").length > 0`, 20000);
+    const [origin, paint] = await s.eval(
+      `return [performance.timeOrigin, performance.timeOrigin + performance.getEntriesByName("first-contentful-paint")[0].startTime]`);
+    await new Promise((r) => setTimeout(r, 1000));
+    const procs = family(binary, before);
+    const started = startedAt(procs[0]);
+    const r = {
+      nav: (origin - started) / 1000,
+      paint: (paint - started) / 1000,
+      inPage: (paint - origin) / 1000,
+      rss: procs.reduce((n, p) => n + p.rss, 0) / 1024,
+      procs: procs.map((p) => `${p.exe.split("/").pop() || p.pid} ${(p.rss / 1024).toFixed(0)}`).join(", "),
+    };
+    r.trip = median(await s.run(roundTrip)) * 1000;
+    return r;
+  } finally {
+    await s.end();
+  }
+}
+
+function median(values) {
+  const v = [...values].sort((a, b) => a - b);
+  return v.length % 2 ? v[v.length >> 1] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+}
+
+const runs = { brenvale: [], floor: [] };
+for (let i = 0; i < pairs; i++) {
+  runs.brenvale.push(await measure(program));
+  runs.floor.push(await measure(floor));
+  const b = runs.brenvale.at(-1), f = runs.floor.at(-1);
+  console.log(`pair ${i + 1}: first paint ${b.paint.toFixed(3)} s / ${f.paint.toFixed(3)} s, ` +
+    `navigation start ${b.nav.toFixed(3)} s / ${f.nav.toFixed(3)} s, ` +
+    `memory ${b.rss.toFixed(0)} MiB / ${f.rss.toFixed(0)} MiB (brenvale / floor)`);
+}
+console.log(`processes, last pair: brenvale: ${runs.brenvale.at(-1).procs}; floor: ${runs.floor.at(-1).procs}`);
+
+const row = (label, key, unit, digits) => {
+  const b = median(runs.brenvale.map((r) => r[key])), f = median(runs.floor.map((r) => r[key]));
+  console.log(`${label.padEnd(34)} ${b.toFixed(digits).padStart(8)} ${unit}  ${f.toFixed(digits).padStart(8)} ${unit}  ` +
+    `ratio ${(b / f).toFixed(2)}`);
+};
+console.log(`\nmedians of ${pairs} pairs             brenvale       minimal web view`);
+row("process start to navigation start", "nav", "s  ", 3);
+row("process start to first paint", "paint", "s  ", 3);
+row("navigation start to first paint", "inPage", "s  ", 3);
+row("resident memory", "rss", "MiB", 0);
+row("round trip of a page call (median)", "trip", "us ", 0);
+console.log("(the round trip: per start the median of 100 batches of 10 calls)");
