@@ -5,68 +5,20 @@
 // and the resident memory of the program's processes. Prints the numbers;
 // checks nothing.
 // usage: tests/e2e/run BUILD_DIR bench/shell_measure.mjs
-import { readdirSync, readFileSync, realpathSync } from "node:fs";
+import { realpathSync } from "node:fs";
 
 import { Session } from "../tests/e2e/webdriver.mjs";
+import { family, processes, roundTrip, startedAt } from "./program_processes.mjs";
 
-function processes() {
-  const out = [];
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      const ppid = +stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1];
-      const rss = +(readFileSync(`/proc/${name}/status`, "utf8").match(/VmRSS:\s+(\d+)/) || [0, 0])[1];
-      let exe = "";
-      try { exe = realpathSync(`/proc/${name}/exe`); } catch {}
-      const start = +stat.slice(stat.lastIndexOf(")") + 2).split(" ")[19];
-      out.push({ pid: +name, ppid, rss, exe, start });
-    } catch {}
-  }
-  return out;
-}
-
-// The program this run launched: WebKitWebDriver, which tests/e2e/run started
-// beside this script, starts it as its child. Another run on the same machine
-// may start the same binary at any time, so the newest such process is not
-// necessarily ours.
 const binary = realpathSync(process.env.BRENVALE_BINARY);
 const before = new Set(processes().filter((p) => p.exe === binary).map((p) => p.pid));
-function launched(all) {
-  const byPid = new Map(all.map((p) => [p.pid, p]));
-  const underThisRun = (p) => {
-    for (let q = p; q; q = byPid.get(q.ppid)) if (q.pid === process.ppid) return true;
-    return false;
-  };
-  // The earliest, should the program have started copies of itself.
-  const ours = all.filter((p) => p.exe === binary && !before.has(p.pid) && underThisRun(p));
-  if (ours.length === 0) throw new Error(`found no ${binary} launched by this run`);
-  return ours.sort((a, b) => a.start - b.start || a.pid - b.pid)[0];
-}
 
 const t0 = Date.now();
 const s = await Session.start();
 await s.waitFor(`return performance.getEntriesByName("first-contentful-paint").length > 0`, 20000);
 const paint = await s.eval(`return performance.timeOrigin + performance.getEntriesByName("first-contentful-paint")[0].startTime`);
 
-const times = await s.run(`
-  const call = () => new Promise((resolve) => {
-    const id = 1 + Math.floor(Math.random() * 4e9);
-    window["_" + id] = (v) => { delete window["_" + id]; resolve(v); };
-    window.__BRENVALE_IPC__({ cmd: "get_about_version", callback: id, error: id + 1 });
-  });
-  (async () => {
-    for (let i = 0; i < 50; i++) await call();
-    // The page's clock has a coarse resolution: time batches of 10 calls.
-    const t = [];
-    for (let b = 0; b < 100; b++) {
-      const a = performance.now();
-      for (let i = 0; i < 10; i++) await call();
-      t.push((performance.now() - a) / 10);
-    }
-    return t;
-  })().then(done);
-`);
+const times = await s.run(roundTrip);
 times.sort((a, b) => a - b);
 
 // to_cdb of ASCII answers with its argument: 10 MiB there and 10 MiB back. The
@@ -97,20 +49,15 @@ const large = await s.run(`
 `);
 
 await new Promise((r) => setTimeout(r, 1000));
-const all = processes();
-const main = launched(all);
-const family = [main, ...all.filter((p) => p.ppid === main.pid)];
-const rssMiB = family.reduce((n, p) => n + p.rss, 0) / 1024;
-
-// Process start from /proc: its start ticks (100 per second) against the uptime.
-const uptime = +readFileSync("/proc/uptime", "utf8").split(" ")[0];
-const started = Date.now() - (uptime - main.start / 100) * 1000;
+const procs = family(binary, before);
+const rssMiB = procs.reduce((n, p) => n + p.rss, 0) / 1024;
+const started = startedAt(procs[0]);
 console.log(`cold start to first paint: ${((paint - started) / 1000).toFixed(3)} s from the process start ` +
   `(${((paint - t0) / 1000).toFixed(3)} s from the driver's launch request)`);
 console.log(`round trip get_about_version: median ${(times[50] * 1000).toFixed(0)} us, p90 ${(times[90] * 1000).toFixed(0)} us ` +
   `(1000 calls in batches of 10)`);
 console.log(`call with a 10 MiB argument and a 10 MiB reply, page to page: median ${large[0].toFixed(0)} ms; ` +
   `the engine running a 10 MiB script: ${large[1].toFixed(0)} ms (7 of each)`);
-console.log(`resident memory: ${rssMiB.toFixed(0)} MiB in ${family.length} processes ` +
-  `(${family.map((p) => `${p.exe.split("/").pop()} ${(p.rss / 1024).toFixed(0)}`).join(", ")})`);
+console.log(`resident memory: ${rssMiB.toFixed(0)} MiB in ${procs.length} processes ` +
+  `(${procs.map((p) => `${p.exe.split("/").pop()} ${(p.rss / 1024).toFixed(0)}`).join(", ")})`);
 await s.end();
