@@ -18,7 +18,8 @@ cmd::CommandResult<cmd::StreamedText> base64_encode_reply(std::string_view sourc
                                codec::base64_encode_to(bytes, buffer.data());
                                piece(std::string_view(buffer).substr(0, codec::base64_encoded_size(bytes.size())));
                              }
-                           }};
+                           },
+                           /*verbatim=*/true};
 }
 
 cmd::CommandResult<std::string> base64_decode(std::string_view source) {
