@@ -112,6 +112,18 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), p);
 }
 
+// Without a GPU, WebKit composites through a software GL; painting the page
+// directly is several hundred milliseconds faster to the first frame and
+// keeps about 100 MiB less resident.
+bool renders_in_software() {
+  if (const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE"); forced && *forced && std::string_view(forced) != "0")
+    return true;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().starts_with("renderD")) return false;
+  return true;
+}
+
 bool opens_outside(std::string_view uri) { return uri.starts_with("https://") || uri.starts_with("http://"); }
 
 // The window shows only the embedded pages: a link to the web goes to the
@@ -200,6 +212,9 @@ std::expected<void, std::string> create_main_window(Shell& shell) {
   g_object_unref(*context);
   if (view == nullptr) return std::unexpected(std::string("cannot create the web view"));
   shell.view = WEBKIT_WEB_VIEW(view);
+  if (renders_in_software())
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(shell.view),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   GdkRGBA clear{0, 0, 0, 0};
   webkit_web_view_set_background_color(shell.view, &clear);
   g_signal_connect(shell.view, "close", G_CALLBACK(on_view_close), &shell);

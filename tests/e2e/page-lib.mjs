@@ -248,7 +248,7 @@ export class Page {
     if (!dir) return;
     await this.s.waitFor(`return document.getAnimations().every((a) => a.playState !== "running" || a.effect?.getTiming().iterations === Infinity)`);
     await this.s.run(`requestAnimationFrame(() => requestAnimationFrame(() => done(true)))`);
-    const png = await this.s.call("GET", "/screenshot");
+    const png = await this.s.viewPng();
     await writeFile(path.join(dir, `${name}.png`), Buffer.from(png, "base64"));
   }
 }

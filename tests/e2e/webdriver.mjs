@@ -63,11 +63,29 @@ export class Session {
     }
   }
 
+  // The view's own snapshot, as base64 PNG. Without compositing the view takes
+  // it at its next paint, and a still page paints no more: a pixel in the
+  // corner keeps changing until the snapshot is taken.
+  async viewPng() {
+    await this.eval(`const d = document.createElement("div");
+      d.id = "e2e-repaint";
+      d.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;opacity:0.01;pointer-events:none";
+      document.body.append(d);
+      let odd = false;
+      const step = () => { if (d.isConnected) { d.style.background = (odd = !odd) ? "#000" : "#fff"; requestAnimationFrame(step); } };
+      step();`);
+    try {
+      return await this.call("GET", "/screenshot");
+    } finally {
+      await this.eval(`document.getElementById("e2e-repaint")?.remove();`);
+    }
+  }
+
   // The view's own snapshot and the whole display as X shows it.
   async screenshot(name) {
     const dir = process.env.BRENVALE_E2E_ARTIFACTS;
     if (!dir) return;
-    const png = await this.call("GET", "/screenshot");
+    const png = await this.viewPng();
     await writeFile(path.join(dir, `${name}-view.png`), Buffer.from(png, "base64"));
     await new Promise((resolve) => execFile("import", ["-window", "root", path.join(dir, `${name}-display.png`)], () => resolve()));
   }
