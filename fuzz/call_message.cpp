@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common_tools/json/reader.hpp"
+#include "common_tools/json/writer.hpp"
 #include "shell/protocol/call_message.hpp"
 #include "shell/protocol/page_assets.hpp"
 
@@ -15,13 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string buffer(text);
   auto m = shell::read_call_message(buffer);
   if (m) {
-    // Whatever is accepted can be answered, and a command's reply script is
-    // the script of its reply text.
+    // Whatever is accepted can be answered, and a command's reply written as
+    // a literal is its reply text as a JSON string.
     (void)shell::reply_script(m->callback, json::Value(m->service_args()));
     cmd::ReplyText reply = cmd::reply_text(0, json::to_value(m->args()));
-    std::string script;
-    shell::write_reply_script(script, m->callback, reply);
-    if (script != shell::reply_script(m->callback, json::Value(reply.text()))) __builtin_trap();
+    std::string literal, expected;
+    reply.write_literal(literal);
+    json::write_string(expected, reply.text());
+    if (literal != expected) __builtin_trap();
   } else {
     (void)shell::json_error_script(m.error());
   }

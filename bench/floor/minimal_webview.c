@@ -13,23 +13,26 @@ static const char kPage[] =
     "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>floor</title></head>"
     "<body><h1>A small page</h1><p>One heading and one paragraph.</p></body></html>";
 
-/* The program's message entry, as the program injects it. */
+/* The program's message entry, as the program injects it: the answer comes
+ * back with the message and goes to the page function named by its id. */
 static const char kInitScript[] =
     "window.__BRENVALE_IPC__ = function (m) {"
-    " window.webkit.messageHandlers.brenvale.postMessage(JSON.stringify(m)); };";
+    " window.webkit.messageHandlers.brenvale.postMessage(JSON.stringify(m))"
+    ".then(function (r) { window[\"_\" + r[0]](r[1]); }); };";
 
-/* Answers every call with an empty string through its success function. */
-static void on_message(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer view) {
+/* Answers every call with an empty string for its success function. */
+static gboolean on_message(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply,
+                           gpointer data) {
   (void)manager;
-  char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+  (void)data;
+  char* text = jsc_value_to_string(message);
   const char* key = strstr(text, "\"callback\":");
-  if (key != NULL) {
-    char script[96];
-    int n = snprintf(script, sizeof script, "window[\"_%llu\"](\"\");",
-                     strtoull(key + strlen("\"callback\":"), NULL, 10));
-    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script, n, NULL, NULL, NULL, NULL, NULL);
-  }
+  double id = key != NULL ? (double)strtoull(key + strlen("\"callback\":"), NULL, 10) : 0;
+  JSCValue* r = jsc_value_new_array(jsc_value_get_context(message), G_TYPE_DOUBLE, id, G_TYPE_STRING, "", G_TYPE_NONE);
+  webkit_script_message_reply_return_value(reply, r);
+  g_object_unref(r);
   g_free(text);
+  return TRUE;
 }
 
 static GtkWidget* on_create_web_view(WebKitAutomationSession* session, gpointer view) {
@@ -58,10 +61,10 @@ int main(int argc, char** argv) {
                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, NULL, NULL);
   webkit_user_content_manager_add_script(content, init);
   webkit_user_script_unref(init);
-  webkit_user_content_manager_register_script_message_handler(content, "brenvale");
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "brenvale", NULL);
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             content, "is-controlled-by-automation", automation, NULL));
-  g_signal_connect(content, "script-message-received::brenvale", G_CALLBACK(on_message), view);
+  g_signal_connect(content, "script-message-with-reply-received::brenvale", G_CALLBACK(on_message), NULL);
   g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), NULL);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

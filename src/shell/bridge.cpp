@@ -64,43 +64,54 @@ void reject_call(Shell& shell, std::uint64_t id, const std::string& text) {
   run_script(shell, reply_script(id, json::Value(text)));
 }
 
-void resolve_command(Shell& shell, std::uint64_t id, const cmd::ReplyText& reply) {
-  // The web view copies the script, so one buffer serves every reply.
-  write_reply_script(shell.reply_script, id, reply);
-  run_script(shell, shell.reply_script);
-  shell.reply_script.clear();
-}
-
-void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer p) {
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                           gpointer p) {
   Shell& shell = *static_cast<Shell*>(p);
-  JSCValue* message = webkit_javascript_result_get_js_value(result);
   // The message's own UTF-8 copy is the buffer that the call is read in.
   std::unique_ptr<char, decltype(&g_free)> text(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr,
                                                 g_free);
   auto call = read_call_message(text ? std::span<char>(text.get(), std::strlen(text.get())) : std::span<char>());
-  if (!call) return run_script(shell, json_error_script(call.error()));
-  if (call->cmd == "__initialized") return;  // no page-load hooks
+  if (!call) {
+    run_script(shell, json_error_script(call.error()));
+    return TRUE;
+  }
+  if (call->cmd == "__initialized") return TRUE;  // no page-load hooks
 
   const char* uri = webkit_web_view_get_uri(shell.view);
   std::string address = uri ? uri : "";
-  if (!from_own_page(address))
-    return reject_call(shell, call->error,
-                       "Scripts from " + address + " are not allowed to call the window `" + kWindowLabel + "`");
+  if (!from_own_page(address)) {
+    reject_call(shell, call->error,
+                "Scripts from " + address + " are not allowed to call the window `" + kWindowLabel + "`");
+    return TRUE;
+  }
 
   if (call->service) {
     if (*call->service == "dialog")
-      return run_dialog_service(shell, std::string(call->cmd), call->service_args(), call->callback, call->error);
-    return reject_call(shell, call->error, "service `" + std::string(*call->service) + "` is not enabled");
+      run_dialog_service(shell, std::string(call->cmd), call->service_args(), call->callback, call->error);
+    else
+      reject_call(shell, call->error, "service `" + std::string(*call->service) + "` is not enabled");
+    return TRUE;
   }
-  if (call->cmd.starts_with(kPluginPrefix))
-    return route_plugin(shell, call->cmd, call->service_args(), call->callback, call->error);
+  if (call->cmd.starts_with(kPluginPrefix)) {
+    route_plugin(shell, call->cmd, call->service_args(), call->callback, call->error);
+    return TRUE;
+  }
 
-  Shell* s = &shell;
+  // A command runs to its end here; its outcome returns with the message as
+  // [id, value], which the page's reply function hands on.
+  JSCContext* context = jsc_value_get_context(message);
+  auto answer = [reply, context](std::uint64_t id, const char* value) {
+    JSCValue* outcome = jsc_value_new_array(context, G_TYPE_DOUBLE, static_cast<double>(id), G_TYPE_STRING, value,
+                                            G_TYPE_NONE);
+    webkit_script_message_reply_return_value(reply, outcome);
+    g_object_unref(outcome);
+  };
   std::uint64_t callback = call->callback, error = call->error;
   cmd::dispatch_command(cmd::PageCall{
       call->cmd, call->args(), &shell.states,
-      cmd::ReplyHandle([s, callback](const cmd::ReplyText& r) { resolve_command(*s, callback, r); },
-                       [s, error](const std::string& t) { reject_call(*s, error, t); })});
+      cmd::ReplyHandle([&answer, callback](const cmd::ReplyText& r) { answer(callback, r.text().c_str()); },
+                       [&answer, error](const std::string& t) { answer(error, t.c_str()); })});
+  return TRUE;
 }
 
 }  // namespace bren_vale::shell

@@ -33,8 +33,6 @@ struct Shell {
   bool automation = false;
   // Files the open dialog returned in this run: the only ones served to the page.
   std::set<std::string> picked_files;
-  // The script of a command's reply; its room is kept for the next one.
-  std::string reply_script;
 };
 
 // The window "main"; nullptr before it exists.
@@ -53,10 +51,10 @@ bool tray_is_embedded(const Shell& shell);
 std::expected<void, std::string> create_main_window(Shell& shell);
 
 // bridge.cpp
-void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer shell);
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                           gpointer shell);
 void resolve_call(Shell& shell, std::uint64_t id, const json::Value& value);
 void reject_call(Shell& shell, std::uint64_t id, const std::string& text);
-void resolve_command(Shell& shell, std::uint64_t id, const cmd::ReplyText& reply);
 
 // dialog.cpp: the shell's file-open dialog service.
 void run_dialog_service(Shell& shell, const std::string& cmd, const json::Object& args, std::uint64_t callback,

@@ -9,6 +9,7 @@
 #include "common_tools/codec/percent.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/os_error.hpp"
+#include "shell/protocol/call_message.hpp"
 #include "shell/protocol/page_assets.hpp"
 #include "shell/shell.hpp"
 
@@ -20,20 +21,24 @@ std::span<const PageAsset> embedded_pages();
 namespace {
 
 // Defines the global message entry before any script of the page runs. It
-// posts the call object as JSON text, writing Map values as plain objects.
-constexpr char kInitScript[] = R"JS((function () {
+// posts the call object as JSON text, writing Map values as plain objects; a
+// command's outcome comes back with the message, any other as a script.
+std::string init_script() {
+  return R"JS((function () {
   if (window.__BRENVALE_IPC__) return;
   var handler = window.webkit.messageHandlers.brenvale;
+  var reply = )JS" + reply_function() + R"JS(;
   var post = function (message) {
     handler.postMessage(JSON.stringify(message, function (_key, value) {
       return value instanceof Map ? Object.fromEntries(value) : value;
-    }));
+    })).then(function (r) { if (r) reply(r); });
   };
   Object.defineProperty(window, "__BRENVALE_IPC__", { value: post });
   window.addEventListener("DOMContentLoaded", function () {
     post({ cmd: "__initialized", callback: 0, error: 0 });
   });
 })();)JS";
+}
 
 // Takes `bytes` over. `type` must be NUL-terminated.
 void finish_with_bytes(WebKitURISchemeRequest* request, GBytes* bytes, std::string_view type, int status,
@@ -195,13 +200,13 @@ std::expected<void, std::string> create_main_window(Shell& shell) {
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   const char* allow[] = {"brenvale://localhost/*", nullptr};
-  WebKitUserScript* init = webkit_user_script_new(kInitScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  WebKitUserScript* init = webkit_user_script_new(init_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content, init);
   webkit_user_script_unref(init);
-  g_signal_connect(content, (std::string("script-message-received::") + kMessageHandler).c_str(),
+  g_signal_connect(content, (std::string("script-message-with-reply-received::") + kMessageHandler).c_str(),
                    G_CALLBACK(on_script_message), &shell);
-  if (!webkit_user_content_manager_register_script_message_handler(content, kMessageHandler))
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandler, nullptr))
     return std::unexpected(std::string("cannot register the page message handler"));
 
   shell.automation = std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;

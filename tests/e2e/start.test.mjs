@@ -102,10 +102,11 @@ test("a reply for a page function that is gone writes a warning", async () => {
     const original = console.warn;
     console.warn = (...a) => { seen.push(a.join(" ")); };
     window.__BRENVALE_IPC__({ cmd: "get_about_version", callback: 4242, error: 4243 });
+    window.__BRENVALE_IPC__({ cmd: "no_such_command", callback: 4244, error: 4245 });
     setTimeout(() => { console.warn = original; done(seen); }, 300);
   `);
-  assert.equal(r.length, 1);
-  assert.match(r[0], /callback id 4242/);
+  assert.deepEqual(r, [4242, 4245].map((id) =>
+    `[brenvale] callback id ${id} not found: the page was reloaded while an operation was still running`));
 });
 
 test("the page set answers every path, falling back to the page document", async () => {

@@ -88,10 +88,9 @@ TEST(ReplyScript, CallsThePageFunctionOrWarns) {
             R"(was still running");}})();)");
 }
 
-// A command's reply is the same script as its reply text given as a string,
+// A command's reply written as a literal is its reply text as a JSON string,
 // whether its payload is held or written in pieces.
-TEST(ReplyScript, CommandRepliesAsTheirTextInAString) {
-  std::string script = "left over";
+TEST(ReplyText, LiteralIsTheTextAsAString) {
   cmd::StreamedText pieces{6, [](const cmd::StreamedText::Piece& piece) {
                              piece("a\"");
                              piece("");
@@ -105,8 +104,10 @@ TEST(ReplyScript, CommandRepliesAsTheirTextInAString) {
       cmd::reply_text(0, pieces),
   };
   for (const cmd::ReplyText& reply : replies) {
-    shell::write_reply_script(script, 7, reply);
-    EXPECT_EQ(script, shell::reply_script(7, json::Value(reply.text())));
+    std::string literal = "left:", expected = "left:";
+    reply.write_literal(literal);
+    json::write_string(expected, reply.text());
+    EXPECT_EQ(literal, expected);
   }
   EXPECT_EQ(replies[4].text(), R"({"response_code":0,"response_msg":"a\"\n中"})");
 }

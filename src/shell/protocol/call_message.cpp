@@ -41,9 +41,11 @@ void open_reply_script(std::string& s, std::uint64_t id) {
   s += "\"];if(typeof f===\"function\"){f(";
 }
 
+constexpr std::string_view kMissingBefore = "[brenvale] callback id ";
+constexpr std::string_view kMissingAfter = " not found: the page was reloaded while an operation was still running";
+
 void close_reply_script(std::string& s, std::uint64_t id) {
-  std::string warning = "[brenvale] callback id " + std::to_string(id) +
-                        " not found: the page was reloaded while an operation was still running";
+  std::string warning = std::string(kMissingBefore) + std::to_string(id) + std::string(kMissingAfter);
   s += ");}else{console.warn(";
   json::write_string(s, warning);
   s += ");}})();";
@@ -119,11 +121,13 @@ std::string reply_script(std::uint64_t id, const json::Value& value) {
   return s;
 }
 
-void write_reply_script(std::string& script, std::uint64_t id, const cmd::ReplyText& reply) {
-  script.clear();
-  open_reply_script(script, id);
-  reply.write_literal(script);
-  close_reply_script(script, id);
+std::string reply_function() {
+  std::string s = "function(r){var f=window[\"_\"+r[0]];if(typeof f===\"function\"){f(r[1]);}else{console.warn(";
+  json::write_string(s, kMissingBefore);
+  s += "+r[0]+";
+  json::write_string(s, kMissingAfter);
+  s += ");}}";
+  return s;
 }
 
 }  // namespace bren_vale::shell

@@ -43,9 +43,9 @@ std::string json_error_script(std::string_view why);
 // Calls the page function "_<id>" with the value, or warns on the console
 // when the page no longer has it (it was reloaded meanwhile).
 std::string reply_script(std::uint64_t id, const json::Value& value);
-// The same for a command's reply, written into `script` (cleared first): the
-// reply text goes in as a string literal, its payload escaped once for both
-// levels.
-void write_reply_script(std::string& script, std::uint64_t id, const cmd::ReplyText& reply);
+// A JavaScript function expression that does the same in the page for a
+// reply given as [id, value]: the form in which a command's reply returns
+// with its message, so that no script has to be compiled for it.
+std::string reply_function();
 
 }  // namespace bren_vale::shell
