@@ -71,19 +71,38 @@ void finish_error(WebKitURISchemeRequest* request, const std::string& why) {
   g_error_free(error);
 }
 
+// An embedded page's bytes, decompressed straight into the buffer that the
+// caller then owns.
+std::expected<GBytes*, std::string> page_bytes(const PageAsset& asset) {
+  auto* data = static_cast<std::uint8_t*>(g_malloc(asset.size));
+  if (auto r = brotli_decompress_into(asset.brotli, {data, asset.size}); !r) {
+    g_free(data);
+    return std::unexpected(r.error());
+  }
+  return g_bytes_new_take(data, asset.size);
+}
+
 // brenvale://localhost/<path>: the embedded pages.
 void serve_page(WebKitURISchemeRequest* request, gpointer) {
   const char* path = webkit_uri_scheme_request_get_path(request);
   std::string_view requested = path ? path : "";
   const PageAsset* asset = find_page_asset(embedded_pages(), requested);
   if (asset == nullptr) return finish_error(request, "no page document");
-  // Decompressed straight into the buffer that the response then owns.
-  auto* data = static_cast<std::uint8_t*>(g_malloc(asset->size));
-  if (auto r = brotli_decompress_into(asset->brotli, {data, asset->size}); !r) {
-    g_free(data);
-    return finish_error(request, r.error());
-  }
-  finish_with_bytes(request, g_bytes_new_take(data, asset->size), content_type(requested, *asset), 200, false);
+  auto bytes = page_bytes(*asset);
+  if (!bytes) return finish_error(request, bytes.error());
+  finish_with_bytes(request, *bytes, content_type(requested, *asset), 200, false);
+}
+
+// The first document comes with the load itself: asked of the scheme, it
+// would wait on this thread while the window is first mapped and drawn.
+void load_page_document(WebKitWebView* view) {
+  const std::string address = std::string(kPageOrigin) + "/index.html";
+  const PageAsset* asset = find_page_asset(embedded_pages(), "/index.html");
+  auto bytes = asset ? page_bytes(*asset) : std::unexpected(std::string());
+  if (!bytes) return webkit_web_view_load_uri(view, address.c_str());
+  const std::string type(content_type("/index.html", *asset));
+  webkit_web_view_load_bytes(view, *bytes, type.c_str(), "UTF-8", address.c_str());
+  g_bytes_unref(*bytes);
 }
 
 // brenvale-file://localhost/<percent-encoded absolute path>: only files the
@@ -242,7 +261,7 @@ std::expected<void, std::string> create_main_window(Shell& shell) {
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
   shell.window = window;
 
-  webkit_web_view_load_uri(shell.view, (std::string(kPageOrigin) + "/index.html").c_str());
+  load_page_document(shell.view);
   gtk_widget_show_all(window);
   gtk_window_present(GTK_WINDOW(window));
   return {};
