@@ -69,4 +69,4 @@ row("process start to first paint", "paint", "s  ", 3);
 row("navigation start to first paint", "inPage", "s  ", 3);
 row("resident memory", "rss", "MiB", 0);
 row("round trip of a page call (median)", "trip", "us ", 0);
-console.log("(the round trip: per start the median of 100 batches of 10 calls)");
+console.log("(the round trip: per start the median of 100 batches of 20 calls)");

@@ -43,7 +43,7 @@ export function startedAt(p) {
   return Date.now() - (uptime - p.start / 100) * 1000;
 }
 
-// Resolves with the per-call times of 100 batches of 10 get_about_version calls.
+// Resolves with the per-call times of 100 batches of 20 get_about_version calls.
 export const roundTrip = `
   const call = () => new Promise((resolve) => {
     const id = 1 + Math.floor(Math.random() * 4e9);
@@ -52,12 +52,12 @@ export const roundTrip = `
   });
   (async () => {
     for (let i = 0; i < 50; i++) await call();
-    // The page's clock is coarse: time batches of 10 calls.
+    // The page's clock is coarse: time batches of 20 calls.
     const t = [];
     for (let b = 0; b < 100; b++) {
       const a = performance.now();
-      for (let i = 0; i < 10; i++) await call();
-      t.push((performance.now() - a) / 10);
+      for (let i = 0; i < 20; i++) await call();
+      t.push((performance.now() - a) / 20);
     }
     done(t);
   })();

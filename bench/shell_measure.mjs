@@ -55,7 +55,7 @@ const started = startedAt(procs[0]);
 console.log(`cold start to first paint: ${((paint - started) / 1000).toFixed(3)} s from the process start ` +
   `(${((paint - t0) / 1000).toFixed(3)} s from the driver's launch request)`);
 console.log(`round trip get_about_version: median ${(times[50] * 1000).toFixed(0)} us, p90 ${(times[90] * 1000).toFixed(0)} us ` +
-  `(1000 calls in batches of 10)`);
+  `(2000 calls in batches of 20)`);
 console.log(`call with a 10 MiB argument and a 10 MiB reply, page to page: median ${large[0].toFixed(0)} ms; ` +
   `the engine running a 10 MiB script: ${large[1].toFixed(0)} ms (7 of each)`);
 console.log(`resident memory: ${rssMiB.toFixed(0)} MiB in ${procs.length} processes ` +
