@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common_tools/base64/text_conversions.hpp"
-#include "common_tools/codec/base64.hpp"
+#include "base/codec/base64.hpp"
 
 using namespace bren_vale;
 

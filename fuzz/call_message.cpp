@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "common_tools/json/reader.hpp"
-#include "shell/protocol/call_message.hpp"
-#include "shell/protocol/page_assets.hpp"
+#include "protocol/call_message.hpp"
+#include "protocol/page_assets.hpp"
 
 using namespace bren_vale;
 

@@ -1,8 +1,8 @@
 #include "common_tools/crypto_algorithm/data_format.hpp"
 
-#include "common_tools/codec/base64.hpp"
-#include "common_tools/codec/hex.hpp"
-#include "common_tools/codec/utf8.hpp"
+#include "base/codec/base64.hpp"
+#include "base/codec/hex.hpp"
+#include "base/codec/utf8.hpp"
 
 namespace bren_vale::crypto_algorithm {
 

@@ -44,7 +44,7 @@ std::optional<std::string> read_key_and_iv(const Sm4EncryptRequest& r, KeyAndIv&
 
 }  // namespace
 
-cmd::CommandResult<std::string> sm3_encrypt(const std::string& source) {
+base::Result<std::string> sm3_encrypt(const std::string& source) {
   static constexpr char kUpper[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(64);
@@ -55,13 +55,13 @@ cmd::CommandResult<std::string> sm3_encrypt(const std::string& source) {
   return out;
 }
 
-cmd::CommandResult<cmd::StreamedText> sm4_encrypt(Sm4EncryptRequest request) {
+base::Result<base::StreamedText> sm4_encrypt(Sm4EncryptRequest request) {
   WipeOnExit wipe_key_text(request.key);
   Bytes plain = decode_by_format(std::move(request.source_string), request.input_format);
-  if (!plain) return cmd::fail(std::move(plain.error()));
+  if (!plain) return std::unexpected(std::move(plain.error()));
   WipeOnExit wipe_plain(*plain);
   KeyAndIv k;
-  if (auto e = read_key_and_iv(request, k, true)) return cmd::fail(std::move(*e));
+  if (auto e = read_key_and_iv(request, k, true)) return base::fail(std::move(*e));
   // Room for the whole ciphertext is reserved before the guarded step.
   auto cipher = std::make_shared<std::string>();
   cipher->reserve(sm4_padded_size(plain->size()));
@@ -73,11 +73,11 @@ cmd::CommandResult<cmd::StreamedText> sm4_encrypt(Sm4EncryptRequest request) {
   } catch (...) {
     encrypted = false;
   }
-  if (!encrypted) return cmd::fail(guarded_text(request.sm4_algorithm_type, true));
+  if (!encrypted) return base::fail(guarded_text(request.sm4_algorithm_type, true));
   const DataFormat format = request.output_format;
-  if (format == DataFormat::Text) return cmd::fail("output format must be hex or base64");
+  if (format == DataFormat::Text) return base::fail("output format must be hex or base64");
   // Every piece but the last is a multiple of 3 bytes, as append_encoded needs.
-  auto write = [cipher, format](const cmd::StreamedText::Piece& piece) {
+  auto write = [cipher, format](const base::StreamedText::Piece& piece) {
     std::string text;
     text.reserve(encoded_size(kSm4PieceSize, format));
     for (std::size_t at = 0; at < cipher->size(); at += kSm4PieceSize) {
@@ -86,26 +86,26 @@ cmd::CommandResult<cmd::StreamedText> sm4_encrypt(Sm4EncryptRequest request) {
       piece(text);
     }
   };
-  return cmd::StreamedText{encoded_size(cipher->size(), format), std::move(write), true};
+  return base::StreamedText{encoded_size(cipher->size(), format), std::move(write), true};
 }
 
-cmd::CommandResult<std::string> sm4_decrypt(Sm4EncryptRequest request) {
+base::Result<std::string> sm4_decrypt(Sm4EncryptRequest request) {
   WipeOnExit wipe_key_text(request.key);
-  if (request.input_format == DataFormat::Text) return cmd::fail("source string must be hex or base64");
+  if (request.input_format == DataFormat::Text) return base::fail("source string must be hex or base64");
   Bytes cipher = decode_by_format(request.source_string, request.input_format);
-  if (!cipher) return cmd::fail(std::move(cipher.error()));
+  if (!cipher) return std::unexpected(std::move(cipher.error()));
   KeyAndIv k;
-  if (auto e = read_key_and_iv(request, k, false)) return cmd::fail(std::move(*e));
+  if (auto e = read_key_and_iv(request, k, false)) return base::fail(std::move(*e));
   std::optional<std::string> plain;
   try {
     plain = sm4_decrypt_padded(request.sm4_algorithm_type, k.key, k.iv, *cipher);
   } catch (...) {
     plain.reset();
   }
-  if (!plain) return cmd::fail(guarded_text(request.sm4_algorithm_type, false));
+  if (!plain) return base::fail(guarded_text(request.sm4_algorithm_type, false));
   WipeOnExit wipe_plain(*plain);
   auto text = encode_by_format(*plain, request.output_format, TextRule::Strict);
-  if (!text) return cmd::fail(std::move(text.error()));
+  if (!text) return std::unexpected(std::move(text.error()));
   return std::move(*text);
 }
 

@@ -92,15 +92,15 @@ json::Value to_json(const DigestResponse& r) {
   return json::Value(std::move(o));
 }
 
-cmd::CommandResult<DigestResponse> digest_all(const std::optional<std::string>& text,
+base::Result<DigestResponse> digest_all(const std::optional<std::string>& text,
                                               const std::optional<std::vector<std::string>>& files) {
-  if (!text && !files) return cmd::fail(kNothingGiven);
+  if (!text && !files) return base::fail(kNothingGiven);
   DigestResponse out;
   if (text) {
     DualDigest digest;
     digest.update(*text);
     auto hex = digest.finish();
-    if (!hex) return cmd::fail(std::move(hex.error()));
+    if (!hex) return std::unexpected(std::move(hex.error()));
     out.text_md5 = std::move(hex->md5);
     out.text_sha256 = std::move(hex->sha256);
   }
@@ -109,7 +109,7 @@ cmd::CommandResult<DigestResponse> digest_all(const std::optional<std::string>& 
     list.reserve(files->size());
     for (const std::string& path : *files) {
       auto hex = digest_file(path);
-      if (!hex) return cmd::fail(std::move(hex.error()));
+      if (!hex) return std::unexpected(std::move(hex.error()));
       list.push_back(FileDigest{path, std::move(hex->md5), std::move(hex->sha256)});
     }
     out.file_md5_list = std::move(list);

@@ -1,6 +1,6 @@
 #include "common_tools/digest/dual_digest.hpp"
 
-#include "common_tools/codec/percent.hpp"
+#include "base/codec/percent.hpp"
 
 namespace bren_vale::digest {
 

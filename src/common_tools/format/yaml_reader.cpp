@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "common_tools/codec/debug_quote.hpp"
+#include "base/codec/debug_quote.hpp"
 #include "common_tools/format/yaml_scalar.hpp"
 #include "common_tools/json/number_format.hpp"
 #include "platform/huge_pages.hpp"

@@ -1,4 +1,4 @@
-#include "common_tools/codec/base64.hpp"
+#include "base/codec/base64.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "common_tools/codec/hex.hpp"
+#include "base/codec/hex.hpp"
 
-#include "common_tools/codec/utf8.hpp"
+#include "base/codec/utf8.hpp"
 
 namespace bren_vale::codec {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "common_tools/codec/percent.hpp"  // hex_encode, hex_digit_value
+#include "base/codec/percent.hpp"  // hex_encode, hex_digit_value
 
 namespace bren_vale::codec {
 
