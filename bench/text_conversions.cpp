@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "common_tools/base64/text_conversions.hpp"
 #include "base/codec/base64.hpp"
+#include "common_tools/base64/text_conversions.hpp"
 
 using namespace bren_vale;
 

@@ -56,7 +56,7 @@ std::expected<sm2::Bn, std::string> parse_private_key_number(std::string_view s)
 }
 
 base::Result<std::string> sm2_encrypt_with(Sm2EncryptRequest r, const sm2::Curve& curve,
-                                                 const sm2::ScalarSource& k_source) {
+                                           const sm2::ScalarSource& k_source) {
   if (!r.public_key) return base::fail("public_key is empty");
   auto message = decode_by_format(r.source_string, r.input_format);
   if (!message) return std::unexpected(std::move(message.error()));

@@ -30,6 +30,6 @@ std::expected<sm2::Bn, std::string> parse_private_key_number(std::string_view te
 
 // Encryption with a given scalar source, so that worked examples can be checked.
 base::Result<std::string> sm2_encrypt_with(Sm2EncryptRequest request, const sm2::Curve& curve,
-                                                 const sm2::ScalarSource& k_source);
+                                           const sm2::ScalarSource& k_source);
 
 }  // namespace bren_vale::crypto_algorithm

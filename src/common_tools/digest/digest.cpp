@@ -93,7 +93,7 @@ json::Value to_json(const DigestResponse& r) {
 }
 
 base::Result<DigestResponse> digest_all(const std::optional<std::string>& text,
-                                              const std::optional<std::vector<std::string>>& files) {
+                                        const std::optional<std::vector<std::string>>& files) {
   if (!text && !files) return base::fail(kNothingGiven);
   DigestResponse out;
   if (text) {

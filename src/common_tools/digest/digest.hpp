@@ -28,6 +28,6 @@ json::Value to_json(const DigestResponse& r);
 // Fails on the first path that cannot be opened or read, dropping everything
 // digested so far.
 base::Result<DigestResponse> digest_all(const std::optional<std::string>& text,
-                                              const std::optional<std::vector<std::string>>& files);
+                                        const std::optional<std::vector<std::string>>& files);
 
 }  // namespace bren_vale::digest

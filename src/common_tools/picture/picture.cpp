@@ -51,7 +51,7 @@ std::size_t bytes_per_sample(Layout layout) {
 }
 
 base::Result<std::size_t> checked_size(std::uint64_t width, std::uint64_t height, std::uint64_t bytes_per_pixel,
-                                 std::uint64_t allowance) {
+                                       std::uint64_t allowance) {
   // Each factor below 2^32 keeps the first product exact in 64 bits.
   if (width > 0xFFFFFFFFull || height > 0xFFFFFFFFull || bytes_per_pixel > 64)
     return std::unexpected(std::string(kInsufficientMemory));

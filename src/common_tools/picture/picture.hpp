@@ -36,7 +36,7 @@ inline constexpr std::string_view kInsufficientMemory = "Insufficient memory";
 // "Insufficient memory" when it overflows or exceeds the allowance. Every
 // claim of a header goes through here before anything is allocated for it.
 base::Result<std::size_t> checked_size(std::uint64_t width, std::uint64_t height, std::uint64_t bytes_per_pixel,
-                                 std::uint64_t allowance);
+                                       std::uint64_t allowance);
 
 // A picture with its pixel buffer allocated (zeroed) after the allowance check.
 base::Result<Picture> allocate_picture(std::uint32_t width, std::uint32_t height, Layout layout, std::uint64_t allowance);

@@ -176,7 +176,7 @@ void shift_menu_indexes(std::vector<MenuConfig>& rows, std::int32_t start, std::
 }
 
 base::Result<std::vector<MenuConfig>> get_menu_config(SqlLiteState& state,
-                                                            std::vector<GetMenuConfigReq> reqs) {
+                                                      std::vector<GetMenuConfigReq> reqs) {
   auto guard = state.lock();
   if (!guard) return std::unexpected(guard.error());
   sqlite3* db = guard->connection();
@@ -195,7 +195,7 @@ base::Result<std::vector<MenuConfig>> get_menu_config(SqlLiteState& state,
 }
 
 base::Result<json::Null> set_menu_index(SqlLiteState& state, std::int32_t source_index,
-                                              std::int32_t dst_menu_index) {
+                                        std::int32_t dst_menu_index) {
   log_info(std::string(kMoveLabel) + std::to_string(source_index) + ",dst_menu_index:" + std::to_string(dst_menu_index));
   auto guard = state.lock();
   if (!guard) return std::unexpected(guard.error());

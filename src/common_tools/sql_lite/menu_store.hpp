@@ -32,9 +32,9 @@ void shift_menu_indexes(std::vector<MenuConfig>& rows, std::int32_t start, std::
 // The stored order sorted by menu_index; the table is first replaced by the
 // requested pairs when it is empty or holds another number of rows.
 base::Result<std::vector<MenuConfig>> get_menu_config(SqlLiteState& state,
-                                                            std::vector<GetMenuConfigReq> reqs);
+                                                      std::vector<GetMenuConfigReq> reqs);
 // Moves the entry whose source_index is source_index to dst_menu_index.
 base::Result<json::Null> set_menu_index(SqlLiteState& state, std::int32_t source_index,
-                                              std::int32_t dst_menu_index);
+                                        std::int32_t dst_menu_index);
 
 }  // namespace bren_vale::common_tools::sql_lite
