@@ -13,7 +13,6 @@ struct Error {
   // Implicit, so that std::unexpected(text) is a failure of any Result.
   Error(std::string t) : text(std::move(t)) {}
   Error(const char* t) : text(t) {}
-  bool operator==(const Error&) const = default;
 };
 
 template <class T>

@@ -139,8 +139,8 @@ Outputs& outputs() {
   return *o;
 }
 
-std::unexpected<std::string> failed(std::string_view what, const fs::path& p, const std::string& why) {
-  return std::unexpected("failed to " + std::string(what) + " " + p.string() + ": " + why);
+std::unexpected<base::Error> failed(std::string_view what, const fs::path& p, const std::string& why) {
+  return base::fail("failed to " + std::string(what) + " " + p.string() + ": " + why);
 }
 
 }  // namespace
@@ -157,9 +157,9 @@ void write(Level level, std::string_view target, std::string_view message) {
   outputs().current()->emit(to_spdlog(level), target, message);
 }
 
-std::expected<void, std::string> prepare() {
+base::Result<void> prepare() {
   auto base = platform::roaming_app_data_folder();
-  if (!base) return std::unexpected("failed to get the roaming app data folder: " + base.error());
+  if (!base) return std::unexpected("failed to get the roaming app data folder: " + base.error().text);
   fs::path folder = *base / product::kIdentifier / "logs";
   std::error_code ec;
   fs::create_directories(folder, ec);

@@ -20,7 +20,7 @@ constexpr std::string_view kDecryptedMark = "reach4";
 constexpr std::string_view kEncodedMark = "reach5";
 
 // The public key bytes without one leading 0x04, as x (32 bytes) || y (the rest).
-std::expected<std::string, std::string> read_public_key_bytes(std::string_view text, DataFormat format) {
+base::Result<std::string> read_public_key_bytes(std::string_view text, DataFormat format) {
   if (format == DataFormat::Hex) return codec::hex_decode(text.starts_with("04") ? text.substr(2) : text);
   auto bytes = decode_by_format(text, DataFormat::Base64);
   if (bytes && !bytes->empty() && (*bytes)[0] == '\x04') bytes->erase(0, 1);
@@ -35,7 +35,7 @@ json::Value to_json(const KeyPairText& keys) { return json::Array{json::Value(ke
 
 base::Result<sm2::KeyPairText> get_sm2_keypair() { return sm2::generate_key_pair(sm2::Curve::recommended()); }
 
-std::expected<sm2::Bn, std::string> parse_private_key_number(std::string_view s) {
+base::Result<sm2::Bn> parse_private_key_number(std::string_view s) {
   if (s.starts_with('+') && !s.substr(1).starts_with('+')) s.remove_prefix(1);
   if (s.empty()) return std::unexpected(std::string("cannot parse integer from empty string"));
   if (s.front() == '_') return std::unexpected(std::string("invalid digit found in string"));

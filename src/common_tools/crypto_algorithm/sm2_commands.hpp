@@ -26,7 +26,7 @@ base::Result<std::string> sm2_decrypt(Sm2EncryptRequest request);
 // The private key text read as one hexadecimal number: one leading "+" skipped,
 // "_" ignored after the first character. Fails with "cannot parse integer from
 // empty string" or "invalid digit found in string".
-std::expected<sm2::Bn, std::string> parse_private_key_number(std::string_view text);
+base::Result<sm2::Bn> parse_private_key_number(std::string_view text);
 
 // Encryption with a given scalar source, so that worked examples can be checked.
 base::Result<std::string> sm2_encrypt_with(Sm2EncryptRequest request, const sm2::Curve& curve,

@@ -12,8 +12,6 @@ namespace bren_vale::crypto_algorithm {
 
 namespace {
 
-using Bytes = std::expected<std::string, std::string>;
-
 // The guarded step never names its cause.
 std::string guarded_text(Sm4Mode mode, bool encrypt) {
   if (encrypt) return mode == Sm4Mode::Cbc ? "sm4 cbc encrypt error,error is Any { .. }" : "sm4 ecb encrypt error,error is Any { .. }";
@@ -30,13 +28,13 @@ struct KeyAndIv {
 
 std::optional<std::string> read_key_and_iv(const Sm4EncryptRequest& r, KeyAndIv& out, bool check_iv_length) {
   auto key = decode_by_format(r.key, r.key_format);
-  if (!key) return std::move(key.error());
+  if (!key) return std::move(key.error().text);
   out.key = std::move(*key);
   if (out.key.size() != kSm4KeySize) return "key length must be 16";
   if (r.sm4_algorithm_type == Sm4Mode::Ecb) return std::nullopt;
   if (!r.iv || !r.iv_format) return "iv is required";
   auto iv = decode_by_format(*r.iv, *r.iv_format);
-  if (!iv) return std::move(iv.error());
+  if (!iv) return std::move(iv.error().text);
   out.iv = std::move(*iv);
   if (check_iv_length && out.iv.size() != kSm4BlockSize) return "iv length must be 16";
   return std::nullopt;
@@ -57,7 +55,7 @@ base::Result<std::string> sm3_encrypt(const std::string& source) {
 
 base::Result<base::StreamedText> sm4_encrypt(Sm4EncryptRequest request) {
   WipeOnExit wipe_key_text(request.key);
-  Bytes plain = decode_by_format(std::move(request.source_string), request.input_format);
+  auto plain = decode_by_format(std::move(request.source_string), request.input_format);
   if (!plain) return std::unexpected(std::move(plain.error()));
   WipeOnExit wipe_plain(*plain);
   KeyAndIv k;
@@ -92,7 +90,7 @@ base::Result<base::StreamedText> sm4_encrypt(Sm4EncryptRequest request) {
 base::Result<std::string> sm4_decrypt(Sm4EncryptRequest request) {
   WipeOnExit wipe_key_text(request.key);
   if (request.input_format == DataFormat::Text) return base::fail("source string must be hex or base64");
-  Bytes cipher = decode_by_format(request.source_string, request.input_format);
+  auto cipher = decode_by_format(request.source_string, request.input_format);
   if (!cipher) return std::unexpected(std::move(cipher.error()));
   KeyAndIv k;
   if (auto e = read_key_and_iv(request, k, false)) return base::fail(std::move(*e));

@@ -34,12 +34,12 @@ class ReadOnlyFile {
   int fd_;
 };
 
-std::expected<HexDigests, std::string> digest_file(const std::string& path) {
+base::Result<HexDigests> digest_file(const std::string& path) {
   // The OS would see only the part before the NUL: a different file.
   if (path.find('\0') != std::string::npos) return std::unexpected(std::string(kNulInPath));
   // A pipe, socket or device would block the open or never end; a folder
   // keeps the system's own "Is a directory" text.
-  auto refuse_unless_regular = [](const struct stat& st) -> std::expected<void, std::string> {
+  auto refuse_unless_regular = [](const struct stat& st) -> base::Result<void> {
     if (S_ISDIR(st.st_mode)) return std::unexpected(platform::os_error_text(EISDIR));
     if (!S_ISREG(st.st_mode)) return std::unexpected(std::string(kNotRegular));
     return {};
