@@ -120,7 +120,7 @@ void BM_PrettyYaml(benchmark::State& state) {
   const std::string& doc = yaml_document();
   for (auto _ : state) {
     auto v = format::read_yaml(doc);
-    if (!v) state.SkipWithError(v.error().c_str());
+    if (!v) state.SkipWithError(v.error().text.c_str());
     auto out = format::write_yaml(*v);
     benchmark::DoNotOptimize(out);
   }

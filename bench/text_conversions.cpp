@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
+#include "base/codec/base64.hpp"
 #include "common_tools/base64/text_conversions.hpp"
-#include "common_tools/codec/base64.hpp"
 
 using namespace bren_vale;
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common_tools/codec/base64.hpp"
-#include "common_tools/codec/utf8.hpp"
+#include "base/codec/base64.hpp"
+#include "base/codec/utf8.hpp"
 
 using namespace bren_vale;
 

@@ -5,8 +5,8 @@
 
 #include "common_tools/json/reader.hpp"
 #include "common_tools/json/writer.hpp"
-#include "shell/protocol/call_message.hpp"
-#include "shell/protocol/page_assets.hpp"
+#include "protocol/call_message.hpp"
+#include "protocol/page_assets.hpp"
 
 using namespace bren_vale;
 

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Both readers on the value itself and on each member, as a page might send it.
   auto a = crypto_algorithm::read_sm2_encrypt_request(*v);
   auto b = crypto_algorithm::read_sm4_encrypt_request(*v);
-  if ((!a && a.error().empty()) || (!b && b.error().empty())) __builtin_trap();
+  if ((!a && a.error().text.empty()) || (!b && b.error().text.empty())) __builtin_trap();
   if (v->is_object())
     for (const auto& [name, member] : v->as_object()) {
       (void)crypto_algorithm::read_sm2_encrypt_request(member);

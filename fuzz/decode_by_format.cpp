@@ -14,10 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What decodes must encode back to a text that decodes to the same bytes.
     auto again = encode_by_format(*bytes, f, TextRule::Strict);
     if (f == DataFormat::Text) {
-      if (!again && again.error().empty()) __builtin_trap();
+      if (!again && again.error().text.empty()) __builtin_trap();
       continue;
     }
-    if (!again || decode_by_format(*again, f) != bytes) __builtin_trap();
+    if (!again) __builtin_trap();
+    auto back = decode_by_format(*again, f);
+    if (!back || *back != *bytes) __builtin_trap();
   }
   (void)encode_by_format(text, DataFormat::Text, TextRule::Lossy);
   return 0;

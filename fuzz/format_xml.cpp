@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common_tools/codec/utf8.hpp"
+#include "base/codec/utf8.hpp"
 #include "common_tools/format/pretty_xml.hpp"
 
 using namespace bren_vale;

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto doc = format::read_yaml_document(text);
   if (v.has_value() != doc.has_value()) __builtin_trap();
   if (!v) {
-    if (v.error() != doc.error()) __builtin_trap();
+    if (v.error().text != doc.error().text) __builtin_trap();
     return 0;
   }
   // What is written must read back as the same value.

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cmd::arg::RecordList<GetMenuConfigReq> list{"getMenuConfigReqs", common_tools::sql_lite::read_get_menu_config_req};
   auto reqs = list.read(*v);
   if (!reqs) {
-    if (reqs.error().empty()) __builtin_trap();
+    if (reqs.error().text.empty()) __builtin_trap();
     return 0;
   }
   // Whatever was accepted reads back the same from both forms.

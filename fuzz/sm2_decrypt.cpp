@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "common_tools/codec/percent.hpp"
+#include "base/codec/percent.hpp"
 #include "common_tools/crypto_algorithm/sm2_commands.hpp"
 #include "log/log.hpp"
 

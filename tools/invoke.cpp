@@ -45,7 +45,7 @@ void write_outcome(std::string& out, const cmd::Outcome& outcome) {
     outcome->write_literal(out, flush);
   } else {
     out += "{\"reject\":";
-    json::write_string(out, outcome.error());
+    json::write_string(out, outcome.error().text);
   }
   out += "}\n";
   flush(out);

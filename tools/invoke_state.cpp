@@ -9,7 +9,7 @@ std::expected<cmd::StateRegistry, app::StartupError> make_invoke_states() {
   if (!state) return std::unexpected(std::move(state.error()));
   // The program prepares the log while it builds its window; here that is
   // the next step, and its failure ends the run like any start-up failure.
-  if (auto prepared = log::prepare(); !prepared) return std::unexpected(app::StartupError{prepared.error(), {}});
+  if (auto prepared = log::prepare(); !prepared) return std::unexpected(app::StartupError{prepared.error().text, {}});
   cmd::StateRegistry states;
   states.manage(std::move(*state));
   return states;

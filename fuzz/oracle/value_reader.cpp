@@ -12,7 +12,7 @@
 #include <limits>
 #include <vector>
 
-#include "common_tools/codec/utf8.hpp"
+#include "base/codec/utf8.hpp"
 
 namespace bren_vale::json::oracle {
 

@@ -1,6 +1,6 @@
 #include "log/log.hpp"
 
-#include "app/context.hpp"
+#include "base/product.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,8 +139,8 @@ Outputs& outputs() {
   return *o;
 }
 
-std::unexpected<std::string> failed(std::string_view what, const fs::path& p, const std::string& why) {
-  return std::unexpected("failed to " + std::string(what) + " " + p.string() + ": " + why);
+std::unexpected<base::Error> failed(std::string_view what, const fs::path& p, const std::string& why) {
+  return base::fail("failed to " + std::string(what) + " " + p.string() + ": " + why);
 }
 
 }  // namespace
@@ -157,14 +157,14 @@ void write(Level level, std::string_view target, std::string_view message) {
   outputs().current()->emit(to_spdlog(level), target, message);
 }
 
-std::expected<void, std::string> prepare() {
+base::Result<void> prepare() {
   auto base = platform::roaming_app_data_folder();
-  if (!base) return std::unexpected("failed to get the roaming app data folder: " + base.error());
-  fs::path folder = *base / app::kIdentifier / "logs";
+  if (!base) return std::unexpected("failed to get the roaming app data folder: " + base.error().text);
+  fs::path folder = *base / product::kIdentifier / "logs";
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return failed("create the log folder", folder, platform::os_error_text(ec));
-  fs::path file = folder / (std::string(app::kProductName) + ".log");
+  fs::path file = folder / (std::string(product::kName) + ".log");
 
   struct stat st{};
   if (::stat(file.c_str(), &st) == 0) {

@@ -3,9 +3,10 @@
 // "[YYYY-MM-DD][HH:MM:SS][LEVEL][target] message" in UTC, to standard output
 // and, once prepared, to the log file. Threshold: information.
 #include <cstdio>
-#include <expected>
 #include <string>
 #include <string_view>
+
+#include "base/error.hpp"
 
 namespace bren_vale::log {
 
@@ -30,7 +31,7 @@ void set_console(std::FILE* stream);
 // created with parents, brenvale.log deleted when larger than 40000 bytes,
 // then opened for appending; after this every line also goes to the file.
 // The text on failure is for the caller's report.
-std::expected<void, std::string> prepare();
+base::Result<void> prepare();
 
 inline void error(std::string_view target, std::string_view message) { write(Level::Error, target, message); }
 inline void warn(std::string_view target, std::string_view message) { write(Level::Warn, target, message); }

@@ -18,7 +18,7 @@ std::filesystem::path absolute_env(const char* name) {
 
 }  // namespace
 
-std::expected<std::filesystem::path, std::string> profile_folder() {
+base::Result<std::filesystem::path> profile_folder() {
   if (auto home = absolute_env("HOME"); !home.empty()) return home;
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buf(size > 0 ? static_cast<std::size_t>(size) : 16384);
@@ -30,13 +30,13 @@ std::expected<std::filesystem::path, std::string> profile_folder() {
   return std::unexpected("no home folder");
 }
 
-std::expected<std::filesystem::path, std::string> roaming_app_data_folder() {
+base::Result<std::filesystem::path> roaming_app_data_folder() {
   if (auto data = absolute_env("XDG_DATA_HOME"); !data.empty()) return data;
   auto home = profile_folder();
   if (!home) return home;
   return *home / ".local" / "share";
 }
 
-std::expected<std::filesystem::path, std::string> local_app_data_folder() { return roaming_app_data_folder(); }
+base::Result<std::filesystem::path> local_app_data_folder() { return roaming_app_data_folder(); }
 
 }  // namespace bren_vale::platform

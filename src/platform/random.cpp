@@ -4,8 +4,9 @@
 
 namespace bren_vale::platform {
 
-bool random_bytes(std::span<std::uint8_t> out) {
-  return out.empty() || RAND_bytes(out.data(), static_cast<int>(out.size())) == 1;
+base::Result<void> random_bytes(std::span<std::uint8_t> out) {
+  if (out.empty() || RAND_bytes(out.data(), static_cast<int>(out.size())) == 1) return {};
+  return base::fail("the system's random generator is not available");
 }
 
 }  // namespace bren_vale::platform

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <span>
 
+#include "base/error.hpp"
+
 namespace bren_vale::platform {
 
-// False only when the generator cannot be used.
-bool random_bytes(std::span<std::uint8_t> out);
+// Fails only when the generator cannot be used.
+base::Result<void> random_bytes(std::span<std::uint8_t> out);
 
 }  // namespace bren_vale::platform

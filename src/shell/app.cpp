@@ -71,7 +71,7 @@ int run_application(AppConfig config) {
 
   if (auto r = create_tray(shell); !r) return build_failed(r.error());
   if (config.prepare_log) {
-    if (auto r = config.prepare_log(); !r) return build_failed("cannot prepare the log: " + r.error());
+    if (auto r = config.prepare_log(); !r) return build_failed("cannot prepare the log: " + r.error().text);
   }
   if (auto r = create_main_window(shell); !r) return build_failed(r.error());
   g_signal_connect(shell.window, "delete-event", G_CALLBACK(hide_main_window_on_close), &shell);

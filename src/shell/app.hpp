@@ -1,12 +1,12 @@
 #pragma once
 // The desktop application: tray icon, window "main" with its web view, the
 // handlers, and the event loop.
-#include <expected>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "common_tools/cmd/state_registry.hpp"
 
 namespace bren_vale::shell {
@@ -23,7 +23,7 @@ struct AppConfig {
   cmd::StateRegistry states;
   std::vector<TrayMenuEntry> tray_menu;
   // Opens the log file; runs after the tray icon exists, before the window.
-  std::function<std::expected<void, std::string>()> prepare_log;
+  std::function<base::Result<void>()> prepare_log;
 };
 
 // Builds the application and runs its event loop, which never returns; the

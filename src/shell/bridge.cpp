@@ -8,7 +8,7 @@
 #include "common_tools/cmd/dispatcher.hpp"
 #include "common_tools/json/value.hpp"
 #include "log/log.hpp"
-#include "shell/protocol/call_message.hpp"
+#include "protocol/call_message.hpp"
 #include "shell/shell.hpp"
 
 namespace bren_vale::shell {

@@ -4,11 +4,10 @@
 #include <string>
 
 #include "log/log.hpp"
+#include "shell/embedded_assets.hpp"
 #include "shell/shell.hpp"
 
 namespace bren_vale::shell {
-
-extern const std::uint8_t kIcon512[512 * 512 * 4];
 
 namespace {
 

@@ -5,18 +5,16 @@
 #include <string>
 #include <system_error>
 
-#include "app/context.hpp"
-#include "common_tools/codec/percent.hpp"
+#include "base/codec/percent.hpp"
+#include "base/product.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/os_error.hpp"
-#include "shell/protocol/call_message.hpp"
-#include "shell/protocol/page_assets.hpp"
+#include "protocol/call_message.hpp"
+#include "protocol/page_assets.hpp"
+#include "shell/embedded_assets.hpp"
 #include "shell/shell.hpp"
 
 namespace bren_vale::shell {
-
-extern const std::uint8_t kIcon128[128 * 128 * 4];
-std::span<const PageAsset> embedded_pages();
 
 namespace {
 
@@ -176,7 +174,7 @@ void on_view_close(WebKitWebView*, gpointer p) {
 std::expected<WebKitWebContext*, std::string> create_context(Shell& shell) {
   WebKitWebContext* context = nullptr;
   if (auto base = platform::local_app_data_folder()) {
-    std::filesystem::path dir = *base / app::kIdentifier;
+    std::filesystem::path dir = *base / product::kIdentifier;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec)
@@ -246,7 +244,7 @@ std::expected<void, std::string> create_main_window(Shell& shell) {
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_widget_set_name(window, kWindowLabel);
-  gtk_window_set_title(GTK_WINDOW(window), app::kProductName);
+  gtk_window_set_title(GTK_WINDOW(window), product::kName);
   gtk_window_set_default_size(GTK_WINDOW(window), 1300, 920);
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(GTK_WINDOW(window), TRUE);

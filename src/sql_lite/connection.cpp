@@ -1,6 +1,6 @@
 #include "sql_lite/connection.hpp"
 
-#include "common_tools/codec/utf8.hpp"
+#include "base/codec/utf8.hpp"
 
 namespace bren_vale::sql_lite::connection {
 

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/error.hpp"
+
 namespace bren_vale::sql_lite::connection {
 
 // Five lines joined by LF, no final LF, no semicolon: SQLite keeps this text
@@ -90,7 +92,7 @@ class SqlLiteState {
   };
 
   // Waits for the lock; fails when it is unusable.
-  std::expected<Guard, std::string> lock() {
+  base::Result<Guard> lock() {
     std::unique_lock<std::mutex> held(mutex_);
     if (unusable_) return std::unexpected(std::string("lock error"));
     return Guard(this, std::move(held));

@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "base/codec/base64.hpp"
 #include "common_tools/base64/text_conversions.hpp"
-#include "common_tools/codec/base64.hpp"
+#include "common_tools/cmd/reply_text.hpp"
 
 using namespace bren_vale;
 

@@ -4,7 +4,8 @@
 //   "resolve": the exact reply text     "reject": the exact rejection text
 //   "reply":   the reply as a JSON value (member order not compared)
 //   "msg_prefix": response_code 1 and a response_msg starting with this text
-// Lines that are empty or start with '#' are skipped. Case files run with a
+// Every {{version}} in a line stands for the program's version. Lines that
+// are empty or start with '#' are skipped. Case files run with a
 // fresh temporary home, in name order, one process per file.
 #include <gtest/gtest.h>
 
@@ -13,8 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/version.hpp"
 #include "common_tools/json/reader.hpp"
 #include "common_tools/json/writer.hpp"
 
@@ -43,6 +46,13 @@ std::string shell_quote(const std::string& s) {
   return out + "'";
 }
 
+std::string with_version(std::string line) {
+  static constexpr std::string_view kPlaceholder = "{{version}}";
+  for (std::size_t at; (at = line.find(kPlaceholder)) != std::string::npos;)
+    line.replace(at, kPlaceholder.size(), product::kVersion);
+  return line;
+}
+
 class CaseFile : public testing::TestWithParam<fs::path> {};
 
 TEST_P(CaseFile, EveryCaseAnswersAsExpected) {
@@ -51,6 +61,7 @@ TEST_P(CaseFile, EveryCaseAnswersAsExpected) {
   std::string input, line;
   for (int n = 1; std::getline(in, line); ++n) {
     if (line.empty() || line[0] == '#') continue;
+    line = with_version(std::move(line));
     auto spec = json::parse(line);
     ASSERT_TRUE(spec && spec->is_object()) << GetParam().filename() << ":" << n << ": bad case line";
     json::Object call;

@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "base/version.hpp"
 #include "common_tools/cmd/args.hpp"
 #include "common_tools/cmd/dispatcher.hpp"
 #include "common_tools/json/reader.hpp"
@@ -36,7 +37,7 @@ TEST(DescribeValue, EveryJsonKind) {
       {"[1]", "sequence"},
       {"{}", "map"},
   };
-  for (const auto& r : rows) EXPECT_EQ(cmd::describe_value(parse(r.json)), r.description) << r.json;
+  for (const auto& r : rows) EXPECT_EQ(json::describe_value(parse(r.json)), r.description) << r.json;
 }
 
 TEST(ArgumentKinds, IntegerRanges) {
@@ -59,8 +60,8 @@ TEST(ArgumentKinds, IntegerRanges) {
     json::Value a = parse(r.json), b = parse(r.json);
     auto x = cmd::arg::I32::read(a);
     auto y = cmd::arg::I64::read(b);
-    EXPECT_EQ(x ? std::string() : x.error(), r.i32) << r.json;
-    EXPECT_EQ(y ? std::string() : y.error(), r.i64) << r.json;
+    EXPECT_EQ(x ? std::string() : x.error().text, r.i32) << r.json;
+    EXPECT_EQ(y ? std::string() : y.error().text, r.i64) << r.json;
   }
 }
 
@@ -68,24 +69,24 @@ TEST(ArgumentKinds, OptionalTextListNamesTheBadElement) {
   json::Value v = parse(R"(["a", 7, "b"])");
   auto r = cmd::arg::OptionalTextList::read(v);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error(), "invalid type: integer `7`, expected a string");
+  EXPECT_EQ(r.error().text, "invalid type: integer `7`, expected a string");
   json::Value m = parse("{}");
-  EXPECT_EQ(cmd::arg::OptionalTextList::read(m).error(), "invalid type: map, expected a sequence");
+  EXPECT_EQ(cmd::arg::OptionalTextList::read(m).error().text, "invalid type: map, expected a sequence");
 }
 
 // A command reading its keys in order: the first failing key rejects the call.
 TEST(Dispatcher, FirstFailingKeyRejects) {
   auto entry = cmd::command(
-      "pair", [](std::int32_t a, std::int32_t b) -> cmd::CommandResult<std::string> { return std::to_string(a + b); },
+      "pair", [](std::int32_t a, std::int32_t b) -> base::Result<std::string> { return std::to_string(a + b); },
       cmd::arg::I32{"sourceIndex"}, cmd::arg::I32{"dstMenuIndex"});
   auto run = [&](std::string_view args) {
     auto doc = json::Document::read(args);
     cmd::PageCall call{"pair", doc->root(), nullptr, cmd::ReplyHandle({}, {})};
     return entry.run(call);
   };
-  EXPECT_EQ(run("{}").error(),
+  EXPECT_EQ(run("{}").error().text,
             "invalid args `sourceIndex` for command `pair`: command pair missing required key sourceIndex");
-  EXPECT_EQ(run(R"({"sourceIndex":1})").error(),
+  EXPECT_EQ(run(R"({"sourceIndex":1})").error().text,
             "invalid args `dstMenuIndex` for command `pair`: command pair missing required key dstMenuIndex");
   EXPECT_EQ(run(R"({"sourceIndex":1,"dstMenuIndex":-3})")->text(), R"({"response_code":0,"response_msg":"-2"})");
 }
@@ -96,13 +97,13 @@ TEST(Dispatcher, TextArgumentsInPlaceOrCopied) {
   std::vector<const char*> seen;
   auto by_view = cmd::command(
       "view",
-      [&](std::string_view s) -> cmd::CommandResult<std::string> {
+      [&](std::string_view s) -> base::Result<std::string> {
         seen.push_back(s.data());
         return std::string(s);
       },
       cmd::arg::Text{"sourceString"});
   auto by_copy = cmd::command(
-      "copy", [](const std::string& s) -> cmd::CommandResult<std::string> { return s + "!"; },
+      "copy", [](const std::string& s) -> base::Result<std::string> { return s + "!"; },
       cmd::arg::Text{"sourceString"});
   std::string message = R"({"sourceString":"plain","other":1})";
   auto doc = json::Document::read_in_place(message);
@@ -118,10 +119,10 @@ TEST(Dispatcher, TextArgumentsInPlaceOrCopied) {
 }
 
 TEST(Dispatcher, FailureTextIsTheWholeMessage) {
-  auto entry = cmd::command("fails", []() -> cmd::CommandResult<std::string> { return cmd::fail("line1\nline2 中"); });
+  auto entry = cmd::command("fails", []() -> base::Result<std::string> { return base::fail("line1\nline2 中"); });
   cmd::PageCall call{"fails", json::empty_object(), nullptr, cmd::ReplyHandle({}, {})};
   EXPECT_EQ(entry.run(call)->text(), "{\"response_code\":1,\"response_msg\":\"line1\\nline2 中\"}");
-  auto empty = cmd::command("empty", []() -> cmd::CommandResult<std::string> { return cmd::fail(""); });
+  auto empty = cmd::command("empty", []() -> base::Result<std::string> { return base::fail(""); });
   EXPECT_EQ(empty.run(call)->text(), R"({"response_code":1,"response_msg":""})");
 }
 
@@ -142,7 +143,7 @@ TEST(Dispatcher, AThrowingCommandRepliesWithAFixedText) {
   auto args = json::Document::read(R"({"r":1})");
   cmd::PageCall call{"throws", args->root(), nullptr, cmd::ReplyHandle({}, {})};
   for (const auto& r : rows) {
-    auto in_body = cmd::command("throws", [&]() -> cmd::CommandResult<std::string> {
+    auto in_body = cmd::command("throws", [&]() -> base::Result<std::string> {
       r.raise();
       return std::string();
     });
@@ -150,8 +151,8 @@ TEST(Dispatcher, AThrowingCommandRepliesWithAFixedText) {
   }
   // Running out of memory while the arguments are read answers the same way.
   auto in_reading = cmd::command(
-      "throws", [](int) -> cmd::CommandResult<std::string> { return std::string(); },
-      cmd::arg::Record<int>{"r", [](json::Value) -> cmd::ArgResult<int> { throw std::bad_alloc(); }});
+      "throws", [](int) -> base::Result<std::string> { return std::string(); },
+      cmd::arg::Record<int>{"r", [](json::Value) -> base::Result<int> { throw std::bad_alloc(); }});
   EXPECT_EQ(in_reading.run(call)->text(), out_of_memory);
 }
 
@@ -162,7 +163,7 @@ TEST(Dispatcher, ResolvesOnceWithTheReplyTextAsAString) {
                                       [&](const std::string& t) { seen.push_back("reject:" + t); })};
   cmd::dispatch_command(std::move(call));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0], R"(resolve:{"response_code":0,"response_msg":"0.0.18"})");
+  EXPECT_EQ(seen[0], std::string(R"(resolve:{"response_code":0,"response_msg":")") + product::kVersion + "\"}");
 }
 
 }  // namespace

@@ -18,12 +18,12 @@ json::Value parse(std::string_view text) {
 
 std::string sm2_reason(std::string_view text) {
   auto r = read_sm2_encrypt_request(parse(text));
-  return r ? "read" : r.error();
+  return r ? "read" : r.error().text;
 }
 
 std::string sm4_reason(std::string_view text) {
   auto r = read_sm4_encrypt_request(parse(text));
-  return r ? "read" : r.error();
+  return r ? "read" : r.error().text;
 }
 
 constexpr const char* kSm4Ok =
@@ -33,7 +33,7 @@ constexpr const char* kSm4Ok =
 
 TEST(CipherRequest, ReadsObjectAndArrayForms) {
   auto r = read_sm4_encrypt_request(parse(std::string(kSm4Ok) + R"(,"extra":{"a":[1]},"iv_formatx":true})"));
-  ASSERT_TRUE(r) << r.error();
+  ASSERT_TRUE(r) << r.error().text;
   EXPECT_EQ(r->input_format, DataFormat::Hex);
   EXPECT_EQ(r->output_format, DataFormat::Base64);
   EXPECT_EQ(r->key_format, DataFormat::Text);
@@ -43,7 +43,7 @@ TEST(CipherRequest, ReadsObjectAndArrayForms) {
   EXPECT_FALSE(r->iv_format);
 
   auto a = read_sm2_encrypt_request(parse(R"([2,0,"m","pk",null,0,null,1])"));
-  ASSERT_TRUE(a) << a.error();
+  ASSERT_TRUE(a) << a.error().text;
   EXPECT_EQ(a->input_format, DataFormat::Text);
   EXPECT_EQ(a->source_string, "m");
   EXPECT_EQ(a->public_key, "pk");
@@ -110,7 +110,7 @@ TEST(CipherRequest, DuplicateFieldInBuiltObject) {
   json::Object o;
   o.push_back("input_format", json::Value(0));
   o.push_back("input_format", json::Value(1));
-  EXPECT_EQ(read_sm2_encrypt_request(json::Value(std::move(o))).error(), "duplicate field `input_format`");
+  EXPECT_EQ(read_sm2_encrypt_request(json::Value(std::move(o))).error().text, "duplicate field `input_format`");
 }
 
 TEST(CipherRequest, FieldNamesMatchExactly) {

@@ -9,7 +9,7 @@ using namespace bren_vale::crypto_algorithm;
 namespace {
 std::string decoded(std::string_view text, DataFormat f) {
   auto r = decode_by_format(text, f);
-  return r ? "ok:" + *r : "err:" + r.error();
+  return r ? "ok:" + *r : "err:" + r.error().text;
 }
 }  // namespace
 
@@ -46,9 +46,9 @@ TEST(DataFormat, Encodes) {
   const std::string bytes("\x00\xFF\x10", 3);
   EXPECT_EQ(*encode_by_format(bytes, DataFormat::Hex, TextRule::Strict), "00ff10");
   EXPECT_EQ(*encode_by_format(bytes, DataFormat::Base64, TextRule::Strict), "AP8Q");
-  EXPECT_EQ(encode_by_format("\xFF", DataFormat::Text, TextRule::Strict).error(),
+  EXPECT_EQ(encode_by_format("\xFF", DataFormat::Text, TextRule::Strict).error().text,
             "invalid utf-8 sequence of 1 bytes from index 0");
-  EXPECT_EQ(encode_by_format("\xE4\xB8", DataFormat::Text, TextRule::Strict).error(),
+  EXPECT_EQ(encode_by_format("\xE4\xB8", DataFormat::Text, TextRule::Strict).error().text,
             "incomplete utf-8 byte sequence from index 0");
   EXPECT_EQ(*encode_by_format("a\xFF", DataFormat::Text, TextRule::Lossy), "a\xEF\xBF\xBD");
   EXPECT_EQ(*encode_by_format("\xE4\xB8\xAD", DataFormat::Text, TextRule::Strict), "\xE4\xB8\xAD");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common_tools/codec/hex.hpp"
+#include "base/codec/hex.hpp"
 #include "common_tools/crypto_algorithm/sm2_commands.hpp"
 #include "log/log.hpp"
 

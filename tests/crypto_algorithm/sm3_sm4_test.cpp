@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "common_tools/codec/base64.hpp"
-#include "common_tools/codec/hex.hpp"
+#include "base/codec/base64.hpp"
+#include "base/codec/hex.hpp"
 #include "common_tools/crypto_algorithm/sm3_sm4_commands.hpp"
 
 using namespace bren_vale;
@@ -31,7 +31,7 @@ Sm4EncryptRequest request(std::string source, DataFormat in, DataFormat out, Sm4
 }
 
 // The reply text of sm4_encrypt, written out whole.
-cmd::CommandResult<std::string> encrypt(Sm4EncryptRequest r) {
+base::Result<std::string> encrypt(Sm4EncryptRequest r) {
   auto streamed = sm4_encrypt(std::move(r));
   if (!streamed) return std::unexpected(std::move(streamed.error()));
   std::string text;
@@ -40,7 +40,7 @@ cmd::CommandResult<std::string> encrypt(Sm4EncryptRequest r) {
   return text;
 }
 
-std::string error_of(const cmd::CommandResult<std::string>& r) { return r ? "ok:" + *r : r.error().text; }
+std::string error_of(const base::Result<std::string>& r) { return r ? "ok:" + *r : r.error().text; }
 
 // OpenSSL's one-shot SM4 with its own PKCS#7 padding, as an outside reference.
 std::string openssl_sm4(Sm4Mode mode, const std::string& plain) {

@@ -145,12 +145,12 @@ TEST(YamlRoundTrip, GeneratedDocumentsReadBackTheSame) {
     YamlValue v = random_value(rng, 0, true);
     std::string text = format::write_yaml(v);
     auto back = format::read_yaml(text);
-    ASSERT_TRUE(back) << back.error() << "\n" << text;
+    ASSERT_TRUE(back) << back.error().text << "\n" << text;
     EXPECT_TRUE(*back == v) << text;
     ASSERT_EQ(text.back(), '\n');
     // The pretty printer writes from the events; it must agree with the value.
     auto doc = format::read_yaml_document(text);
-    ASSERT_TRUE(doc) << doc.error();
+    ASSERT_TRUE(doc) << doc.error().text;
     EXPECT_EQ(format::write_yaml(*doc), format::write_yaml(*back)) << text;
   }
 }

@@ -134,8 +134,8 @@ TEST_F(LogTest, PrepareFailsWhenTheFolderCannotBeCreated) {
   ::setenv("XDG_DATA_HOME", (root_ / "plain" / "share").c_str(), 1);
   auto r = log::prepare();
   ASSERT_FALSE(r);
-  EXPECT_TRUE(r.error().starts_with("failed to create the log folder ")) << r.error();
-  EXPECT_NE(r.error().find("Not a directory (os error 20)"), std::string::npos) << r.error();
+  EXPECT_TRUE(r.error().text.starts_with("failed to create the log folder ")) << r.error().text;
+  EXPECT_NE(r.error().text.find("Not a directory (os error 20)"), std::string::npos) << r.error().text;
 }
 
 TEST_F(LogTest, AFailedWriteIsReportedAndTheOtherOutputStillGetsTheLine) {

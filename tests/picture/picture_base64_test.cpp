@@ -151,10 +151,10 @@ TEST(PictureAllowance, EveryDecoderHoldsToTheAllowanceItIsGiven) {
     ASSERT_TRUE(format);
     const std::uint64_t size = f.expected.pixels.size();
     auto fits = decode_picture(*format, f.bytes, size);
-    EXPECT_TRUE(fits) << fits.error();
+    EXPECT_TRUE(fits) << fits.error().text;
     auto over = decode_picture(*format, f.bytes, size - 1);
     ASSERT_FALSE(over);
-    EXPECT_EQ(over.error(), "Insufficient memory");
+    EXPECT_EQ(over.error().text, "Insufficient memory");
   }
 }
 
@@ -178,7 +178,7 @@ TEST_F(PictureCommands, EveryFormatComesBackAsTheSamePng) {
     }
     ASSERT_TRUE(saved) << saved.error().text;
     auto png = decode_png(read_file(*saved));
-    ASSERT_TRUE(png) << png.error();
+    ASSERT_TRUE(png) << png.error().text;
     expect_same(*png, f.expected);
     fs::remove(*saved);
   }

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <iterator>
 
-#include "common_tools/codec/base64.hpp"
+#include "base/codec/base64.hpp"
 #include "common_tools/picture/byte_sink.hpp"
 #include "common_tools/picture/decode.hpp"
 #include "common_tools/picture/png_writer.hpp"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "common_tools/codec/base64.hpp"
+#include "base/codec/base64.hpp"
 #include "common_tools/picture/code39.hpp"
 #include "common_tools/picture/decode.hpp"
 #include "common_tools/picture/png_writer.hpp"
@@ -114,7 +114,7 @@ TEST_F(SymbolFiles, ExportedQrCodeIsAGreyPictureThatScans) {
     ASSERT_TRUE(path) << path.error().text;
     EXPECT_EQ(fs::path(*path).parent_path(), home_);
     auto png = decode_png(read_file(*path));
-    ASSERT_TRUE(png) << png.error();
+    ASSERT_TRUE(png) << png.error().text;
     EXPECT_EQ(png->width, 1024u);
     EXPECT_EQ(png->height, 1024u);
     EXPECT_EQ(png->layout, Layout::L8);
@@ -196,8 +196,8 @@ TEST(RepeatedRowPng, DecodesToTheSameRowsAsLibpngWrites) {
     ASSERT_TRUE(write_png_rows(header, [&](std::uint32_t) { return row.data(); }, libpng)) << c.width;
     auto ours = decode_png(repeated.bytes);
     auto theirs = decode_png(libpng.bytes);
-    ASSERT_TRUE(ours) << c.width << ": " << ours.error();
-    ASSERT_TRUE(theirs) << c.width << ": " << theirs.error();
+    ASSERT_TRUE(ours) << c.width << ": " << ours.error().text;
+    ASSERT_TRUE(theirs) << c.width << ": " << theirs.error().text;
     EXPECT_EQ(ours->width, c.width);
     EXPECT_EQ(ours->height, c.height);
     EXPECT_EQ(ours->layout, c.layout);

@@ -5,7 +5,7 @@
 #include "common_tools/cmd/reply_text.hpp"
 #include "common_tools/json/reader.hpp"
 #include "common_tools/json/writer.hpp"
-#include "shell/protocol/call_message.hpp"
+#include "protocol/call_message.hpp"
 
 using namespace bren_vale;
 
@@ -91,7 +91,7 @@ TEST(ReplyScript, CallsThePageFunctionOrWarns) {
 // A command's reply written as a literal is its reply text as a JSON string,
 // whether its payload is held or written in pieces.
 TEST(ReplyText, LiteralIsTheTextAsAString) {
-  cmd::StreamedText pieces{6, [](const cmd::StreamedText::Piece& piece) {
+  base::StreamedText pieces{6, [](const base::StreamedText::Piece& piece) {
                              piece("a\"");
                              piece("");
                              piece("\n中");

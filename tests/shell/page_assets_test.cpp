@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/protocol/page_assets.hpp"
+#include "protocol/page_assets.hpp"
 
 using namespace bren_vale::shell;
 

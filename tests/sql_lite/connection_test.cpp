@@ -81,7 +81,7 @@ TEST_F(ConnectionTest, ALockLeftByAnExceptionStaysUnusable) {
   for (int i = 0; i < 2; ++i) {
     auto again = state.lock();
     ASSERT_FALSE(again);
-    EXPECT_EQ(again.error(), "lock error");
+    EXPECT_EQ(again.error().text, "lock error");
   }
 }
 

@@ -37,7 +37,7 @@ class MenuStoreTest : public brenvale_test::TempFolder {
   std::vector<MenuConfig> stored() {
     auto guard = state_->lock();
     auto rows = load_menu_configs(guard->connection());
-    EXPECT_TRUE(rows) << rows.error();
+    EXPECT_TRUE(rows) << rows.error().text;
     return rows ? *rows : std::vector<MenuConfig>{};
   }
   // menu_index of the rows, in select order.
@@ -154,7 +154,7 @@ TEST_F(MenuStoreTest, TheRowReaderNamesANullColumn) {
   auto row = read_menu_config_row(s);
   sqlite3_finalize(s);
   ASSERT_FALSE(row);
-  EXPECT_EQ(row.error(), "Invalid column type Null at index: 1, name: menu_index");
+  EXPECT_EQ(row.error().text, "Invalid column type Null at index: 1, name: menu_index");
 }
 
 TEST_F(MenuStoreTest, ADatabaseLockedBeyondTheTimeoutGivesSqlitesMessageAndLosesNothing) {

@@ -54,7 +54,7 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome outcome(const cmd::CommandResult<std::string>& r) { return r ? Outcome{0, *r} : Outcome{1, r.error().text}; }
+Outcome outcome(const base::Result<std::string>& r) { return r ? Outcome{0, *r} : Outcome{1, r.error().text}; }
 
 std::ostream& operator<<(std::ostream& os, const Outcome& o) { return os << o.code << " \"" << o.msg << "\""; }
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "common_tools/codec/base64.hpp"
+#include "base/codec/base64.hpp"
 #include "common_tools/picture/byte_sink.hpp"
 #include "common_tools/picture/decode.hpp"
 #include "common_tools/picture/formats.hpp"
@@ -36,14 +36,14 @@ class Fd {
 };
 
 // The whole file, read through an 8 KiB buffer.
-cmd::CommandResult<std::vector<std::uint8_t>> read_all(int fd) {
+base::Result<std::vector<std::uint8_t>> read_all(int fd) {
   std::vector<std::uint8_t> data;
   std::uint8_t buffer[8192];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return cmd::fail(platform::os_error_text(errno));
+      return base::fail(platform::os_error_text(errno));
     }
     if (n == 0) return data;
     data.insert(data.end(), buffer, buffer + n);
@@ -52,37 +52,37 @@ cmd::CommandResult<std::vector<std::uint8_t>> read_all(int fd) {
 
 }  // namespace
 
-cmd::CommandResult<std::string> base64_encode_of_image(const std::string& path) {
+base::Result<std::string> base64_encode_of_image(const std::string& path) {
   // A NUL byte would cut the path short and open some other file.
-  if (path.find('\0') != std::string::npos) return cmd::fail(platform::os_error_text(EINVAL));
+  if (path.find('\0') != std::string::npos) return base::fail(platform::os_error_text(EINVAL));
   Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return cmd::fail(platform::os_error_text(errno));
+  if (file.get() < 0) return base::fail(platform::os_error_text(errno));
   auto format = picture::format_from_extension(path);
-  if (!format) return cmd::fail(std::string(kUnknownFormat));
+  if (!format) return base::fail(std::string(kUnknownFormat));
   auto data = read_all(file.get());
   if (!data) return std::unexpected(data.error());
   auto decoded = picture::decode_picture(*format, *data);
-  if (!decoded) return cmd::fail(decoded.error());
+  if (!decoded) return std::unexpected(decoded.error());
   data->clear();
   data->shrink_to_fit();
   picture::MemorySink png;
-  if (auto written = picture::write_png(*decoded, png); !written) return cmd::fail(written.error());
+  if (auto written = picture::write_png(*decoded, png); !written) return std::unexpected(written.error());
   decoded->pixels = {};
   return codec::base64_encode(std::string_view(reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size()));
 }
 
-cmd::CommandResult<picture::Picture> picture_from_base64(const std::string& source) {
+base::Result<picture::Picture> picture_from_base64(const std::string& source) {
   auto bytes = codec::base64_decode(source);
-  if (!bytes) return cmd::fail(bytes.error());
+  if (!bytes) return std::unexpected(bytes.error());
   std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
   auto format = picture::format_from_signature(data);
-  if (!format) return cmd::fail(std::string(kUnknownFormat));
+  if (!format) return base::fail(std::string(kUnknownFormat));
   auto decoded = picture::decode_picture(*format, data);
-  if (!decoded) return cmd::fail(decoded.error());
+  if (!decoded) return std::unexpected(decoded.error());
   return std::move(*decoded);
 }
 
-cmd::CommandResult<std::string> base64_save_image(const std::string& source) {
+base::Result<std::string> base64_save_image(const std::string& source) {
   auto decoded = picture_from_base64(source);
   if (!decoded) return std::unexpected(decoded.error());
   auto path = picture::picture_output_path();
@@ -90,10 +90,10 @@ cmd::CommandResult<std::string> base64_save_image(const std::string& source) {
   auto text = picture::output_path_text(*path);
   if (!text) return std::unexpected(text.error());
   picture::FileSink file;
-  if (!file.create(*path)) return cmd::fail(file.error());
+  if (!file.create(*path)) return std::unexpected(file.error());
   // A refused layout leaves the created file behind, empty.
-  if (auto written = picture::write_png(*decoded, file); !written) return cmd::fail(written.error());
-  if (!file.close()) return cmd::fail(file.error());
+  if (auto written = picture::write_png(*decoded, file); !written) return std::unexpected(written.error());
+  if (!file.close()) return std::unexpected(file.error());
   return *text;
 }
 

@@ -3,16 +3,16 @@
 // PNG file in the home folder.
 #include <string>
 
-#include "common_tools/cmd/command_error.hpp"
+#include "base/error.hpp"
 #include "common_tools/picture/picture.hpp"
 
 namespace bren_vale::base64 {
 
 // The format comes from the path's extension.
-cmd::CommandResult<std::string> base64_encode_of_image(const std::string& path);
+base::Result<std::string> base64_encode_of_image(const std::string& path);
 // Base64 text to a decoded picture, the format taken from the leading bytes.
-cmd::CommandResult<picture::Picture> picture_from_base64(const std::string& source);
+base::Result<picture::Picture> picture_from_base64(const std::string& source);
 // The format comes from the leading bytes; replies with the written path.
-cmd::CommandResult<std::string> base64_save_image(const std::string& source);
+base::Result<std::string> base64_save_image(const std::string& source);
 
 }  // namespace bren_vale::base64

@@ -1,17 +1,17 @@
 #include "common_tools/base64/text_conversions.hpp"
 
-#include "common_tools/codec/base64.hpp"
-#include "common_tools/codec/percent.hpp"
-#include "common_tools/codec/utf8.hpp"
+#include "base/codec/base64.hpp"
+#include "base/codec/percent.hpp"
+#include "base/codec/utf8.hpp"
 
 namespace bren_vale::base64 {
 
-cmd::CommandResult<std::string> base64_encode(std::string_view source) { return codec::base64_encode(source); }
+base::Result<std::string> base64_encode(std::string_view source) { return codec::base64_encode(source); }
 
-cmd::CommandResult<cmd::StreamedText> base64_encode_reply(std::string_view source) {
+base::Result<base::StreamedText> base64_encode_reply(std::string_view source) {
   // Whole groups of three bytes per piece, so that only the last one pads.
   constexpr std::size_t kPieceBytes = 3 << 18;
-  return cmd::StreamedText{codec::base64_encoded_size(source.size()), [source](const cmd::StreamedText::Piece& piece) {
+  return base::StreamedText{codec::base64_encoded_size(source.size()), [source](const base::StreamedText::Piece& piece) {
                              std::string buffer(codec::base64_encoded_size(kPieceBytes), '\0');
                              for (std::size_t at = 0; at < source.size(); at += kPieceBytes) {
                                const std::string_view bytes = source.substr(at, kPieceBytes);
@@ -22,13 +22,13 @@ cmd::CommandResult<cmd::StreamedText> base64_encode_reply(std::string_view sourc
                            /*verbatim=*/true};
 }
 
-cmd::CommandResult<std::string> base64_decode(std::string_view source) {
+base::Result<std::string> base64_decode(std::string_view source) {
   auto bytes = codec::base64_decode(source);
-  if (!bytes) return cmd::fail(std::move(bytes.error()));
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
   return codec::utf8_lossy(*bytes);
 }
 
-cmd::CommandResult<std::string> to_dbc(std::string_view source) {
+base::Result<std::string> to_dbc(std::string_view source) {
   std::string out;
   out.reserve(source.size() * 3);
   for (std::size_t i = 0; i < source.size();) {
@@ -41,7 +41,7 @@ cmd::CommandResult<std::string> to_dbc(std::string_view source) {
   return out;
 }
 
-cmd::CommandResult<std::string> to_cdb(std::string_view source) {
+base::Result<std::string> to_cdb(std::string_view source) {
   std::string out;
   out.reserve(source.size());
   for (std::size_t i = 0; i < source.size();) {
@@ -55,11 +55,11 @@ cmd::CommandResult<std::string> to_cdb(std::string_view source) {
   return out;
 }
 
-cmd::CommandResult<std::string> url_encode(std::string_view source) { return codec::percent_encode(source); }
+base::Result<std::string> url_encode(std::string_view source) { return codec::percent_encode(source); }
 
-cmd::CommandResult<std::string> url_decode(std::string_view source) {
+base::Result<std::string> url_decode(std::string_view source) {
   std::string bytes = codec::percent_decode(source);
-  if (auto ok = codec::check_utf8(bytes); !ok) return cmd::fail(std::move(ok.error()));
+  if (auto ok = codec::check_utf8(bytes); !ok) return std::unexpected(std::move(ok.error()));
   return bytes;
 }
 

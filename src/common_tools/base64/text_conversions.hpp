@@ -3,21 +3,21 @@
 #include <string>
 #include <string_view>
 
-#include "common_tools/cmd/command_error.hpp"
-#include "common_tools/cmd/reply_text.hpp"
+#include "base/error.hpp"
+#include "base/streamed_text.hpp"
 
 namespace bren_vale::base64 {
 
 // The command's body: the Base64 text, written in pieces where the reply goes.
-cmd::CommandResult<cmd::StreamedText> base64_encode_reply(std::string_view source);
+base::Result<base::StreamedText> base64_encode_reply(std::string_view source);
 // The same text held whole.
-cmd::CommandResult<std::string> base64_encode(std::string_view source);
-cmd::CommandResult<std::string> base64_decode(std::string_view source);
+base::Result<std::string> base64_encode(std::string_view source);
+base::Result<std::string> base64_decode(std::string_view source);
 // Half-width to full-width; characters above U+007F are dropped.
-cmd::CommandResult<std::string> to_dbc(std::string_view source);
+base::Result<std::string> to_dbc(std::string_view source);
 // Full-width to half-width; everything else is kept.
-cmd::CommandResult<std::string> to_cdb(std::string_view source);
-cmd::CommandResult<std::string> url_encode(std::string_view source);
-cmd::CommandResult<std::string> url_decode(std::string_view source);
+base::Result<std::string> to_cdb(std::string_view source);
+base::Result<std::string> url_encode(std::string_view source);
+base::Result<std::string> url_decode(std::string_view source);
 
 }  // namespace bren_vale::base64

@@ -1,12 +1,11 @@
 #pragma once
 #include <string>
 
-#include "app/context.hpp"
-
-#include "common_tools/cmd/command_error.hpp"
+#include "base/error.hpp"
+#include "base/product.hpp"
 
 namespace bren_vale::cmd {
 
-inline CommandResult<std::string> get_about_version() { return std::string(app::kVersion); }
+inline base::Result<std::string> get_about_version() { return std::string(product::kVersion); }
 
 }  // namespace bren_vale::cmd

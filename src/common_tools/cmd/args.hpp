@@ -1,28 +1,20 @@
 #pragma once
-// The argument kinds a command reads from the page's arguments object, and the
-// rejection reasons when a value cannot be read as its kind.
+// The argument kinds a command reads from the page's arguments object. A kind
+// that cannot read its value gives the reason (json/value_reasons.hpp) that
+// the dispatcher wraps in the "invalid args" text.
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "common_tools/cmd/state_registry.hpp"
 #include "common_tools/json/document.hpp"
 #include "common_tools/json/value.hpp"
+#include "common_tools/json/value_reasons.hpp"
 
 namespace bren_vale::cmd {
-
-// The description of a received value in "invalid type" and "invalid value" reasons.
-std::string describe_value(const json::Value& value);
-std::string invalid_type(const json::Value& value, std::string_view expected);
-std::string invalid_value(const json::Value& value, std::string_view expected);
-
-// A reason read failure; the dispatcher wraps it in the "invalid args" text.
-using Reason = std::string;
-template <class T>
-using ArgResult = std::expected<T, Reason>;
 
 // A text argument read in place. A body that takes a std::string_view sees
 // the received text itself; one that takes a const std::string& gets a copy.
@@ -45,19 +37,19 @@ namespace arg {
 struct Text {
   std::string_view key;
   using type = TextArg;
-  static ArgResult<type> read(json::Node v);
+  static base::Result<type> read(json::Node v);
 };
 
 struct I32 {
   std::string_view key;
   using type = std::int32_t;
-  static ArgResult<type> read(json::Value& v);
+  static base::Result<type> read(json::Value& v);
 };
 
 struct I64 {
   std::string_view key;
   using type = std::int64_t;
-  static ArgResult<type> read(json::Value& v);
+  static base::Result<type> read(json::Value& v);
 };
 
 // Optional kinds: an absent key and JSON null both read as "absent".
@@ -65,14 +57,14 @@ struct OptionalText {
   std::string_view key;
   using type = std::optional<std::string>;
   static constexpr bool optional = true;
-  static ArgResult<type> read(json::Value& v);
+  static base::Result<type> read(json::Value& v);
 };
 
 struct OptionalTextList {
   std::string_view key;
   using type = std::optional<std::vector<std::string>>;
   static constexpr bool optional = true;
-  static ArgResult<type> read(json::Value& v);
+  static base::Result<type> read(json::Value& v);
 };
 
 // A record read by its own reader, which gives the whole reason on refusal
@@ -80,19 +72,19 @@ struct OptionalTextList {
 template <class R>
 struct Record {
   std::string_view key;
-  ArgResult<R> (*reader)(json::Value);
+  base::Result<R> (*reader)(json::Value);
   using type = R;
-  ArgResult<type> read(json::Value& v) const { return reader(std::move(v)); }
+  base::Result<type> read(json::Value& v) const { return reader(std::move(v)); }
 };
 
 // A JSON array of records; "a sequence" for anything else.
 template <class R>
 struct RecordList {
   std::string_view key;
-  ArgResult<R> (*reader)(const json::Value&);
+  base::Result<R> (*reader)(const json::Value&);
   using type = std::vector<R>;
-  ArgResult<type> read(const json::Value& v) const {
-    if (!v.is_array()) return std::unexpected(invalid_type(v, "a sequence"));
+  base::Result<type> read(const json::Value& v) const {
+    if (!v.is_array()) return std::unexpected(json::invalid_type(v, "a sequence"));
     type out;
     out.reserve(v.as_array().size());
     for (const auto& e : v.as_array()) {

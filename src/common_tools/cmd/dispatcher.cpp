@@ -45,7 +45,7 @@ void dispatch_command(PageCall call) {
   if (outcome)
     call.reply.resolve(*outcome);
   else
-    call.reply.reject(outcome.error());
+    call.reply.reject(outcome.error().text);
 }
 
 }  // namespace bren_vale::cmd

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/error.hpp"
 #include "common_tools/cmd/args.hpp"
-#include "common_tools/cmd/command_error.hpp"
 #include "common_tools/cmd/page_call.hpp"
 #include "common_tools/cmd/reply_text.hpp"
 #include "common_tools/json/reader.hpp"
@@ -22,7 +22,7 @@
 namespace bren_vale::cmd {
 
 // The reply of a call, or the text that rejects it.
-using Outcome = std::expected<ReplyText, std::string>;
+using Outcome = base::Result<ReplyText>;
 
 struct CommandEntry {
   std::string_view name;
@@ -58,29 +58,29 @@ auto payload_to_json(T&& payload) {
     return to_json(payload);
 }
 
-template <class Spec>
-bool read_one(std::string_view command, const Spec& spec, PageCall& call,
-              std::optional<typename Spec::type>& out, std::string& rejection) {
-  std::optional<json::Node> v = call.args.find(spec.key);
-  if constexpr (requires { Spec::optional; }) {
+template <class ArgKind>
+bool read_one(std::string_view command, const ArgKind& arg_kind, PageCall& call,
+              std::optional<typename ArgKind::type>& out, std::string& rejection) {
+  std::optional<json::Node> v = call.args.find(arg_kind.key);
+  if constexpr (requires { ArgKind::optional; }) {
     if (!v || v->kind() == json::Node::Kind::Null) {
       out.emplace(std::nullopt);
       return true;
     }
   } else if (!v) {
-    rejection = invalid_args(spec.key, command, missing_key(command, spec.key));
+    rejection = invalid_args(arg_kind.key, command, missing_key(command, arg_kind.key));
     return false;
   }
   auto r = [&] {
-    if constexpr (requires { spec.read(*v); }) {
-      return spec.read(*v);
+    if constexpr (requires { arg_kind.read(*v); }) {
+      return arg_kind.read(*v);
     } else {
       json::Value value = json::to_value(*v);
-      return spec.read(value);
+      return arg_kind.read(value);
     }
   }();
   if (!r) {
-    rejection = invalid_args(spec.key, command, r.error());
+    rejection = invalid_args(arg_kind.key, command, r.error().text);
     return false;
   }
   out.emplace(std::move(*r));
@@ -108,30 +108,31 @@ decltype(auto) unwrap(std::optional<T>& v) {
     return std::move(*v);
 }
 
-template <class Spec>
-void add_key(std::vector<std::string_view>& keys, const Spec& spec) {
-  if constexpr (requires { spec.key; }) keys.push_back(spec.key);
+template <class ArgKind>
+void add_key(std::vector<std::string_view>& keys, const ArgKind& arg_kind) {
+  if constexpr (requires { arg_kind.key; }) keys.push_back(arg_kind.key);
 }
 
-template <class... Specs>
-std::vector<std::string_view> keys_of(const Specs&... specs) {
+template <class... ArgKinds>
+std::vector<std::string_view> keys_of(const ArgKinds&... arg_kinds) {
   std::vector<std::string_view> keys;
-  (add_key(keys, specs), ...);
+  (add_key(keys, arg_kinds), ...);
   return keys;
 }
 
 }  // namespace detail
 
-// Builds a table entry: the body runs with the arguments read in the given order.
-template <class Body, class... Specs>
-CommandEntry command(std::string_view name, Body body, Specs... specs) {
-  return CommandEntry{name, [name, body, specs...](PageCall& call) -> Outcome {
+// Builds a table entry: the body runs with the arguments read in the given
+// order, one argument kind of args.hpp for each of its parameters.
+template <class Body, class... ArgKinds>
+CommandEntry command(std::string_view name, Body body, ArgKinds... arg_kinds) {
+  return CommandEntry{name, [name, body, arg_kinds...](PageCall& call) -> Outcome {
     try {
-      std::tuple<std::optional<typename Specs::type>...> values;
+      std::tuple<std::optional<typename ArgKinds::type>...> values;
       std::string rejection;
       bool ok = [&]<std::size_t... I>(std::index_sequence<I...>) {
-        return (detail::read_one(name, specs, call, std::get<I>(values), rejection) && ...);
-      }(std::index_sequence_for<Specs...>{});
+        return (detail::read_one(name, arg_kinds, call, std::get<I>(values), rejection) && ...);
+      }(std::index_sequence_for<ArgKinds...>{});
       if (!ok) return std::unexpected(std::move(rejection));
       auto result = std::apply([&](auto&... v) { return body(detail::unwrap(v)...); }, values);
       if (!result) return reply_text(1, json::Value(std::move(result.error().text)));
@@ -141,7 +142,7 @@ CommandEntry command(std::string_view name, Body body, Specs... specs) {
       // does still gets a failure reply.
       return stray_exception_reply();
     }
-  }, detail::keys_of(specs...)};
+  }, detail::keys_of(arg_kinds...)};
 }
 
 }  // namespace bren_vale::cmd

@@ -8,19 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/streamed_text.hpp"
 #include "common_tools/json/value.hpp"
 
 namespace bren_vale::cmd {
 
-// A text payload produced piece by piece while its reply is written, for a
-// reply as large as its input: the text is never held whole. Its writer may
-// read the call's arguments, which live until the call is answered.
-struct StreamedText {
-  using Piece = std::function<void(std::string_view)>;
-  std::size_t size = 0;  // of the whole text
-  std::function<void(const Piece&)> write;
-  bool verbatim = false;  // hex or Base64: no byte needs escaping, even twice
-};
+using base::StreamedText;
 
 struct ReplyText {
   std::int32_t code;

@@ -3,12 +3,14 @@
 #include <array>
 #include <span>
 
+#include "common_tools/json/value_reasons.hpp"
+
 namespace bren_vale::crypto_algorithm {
 
 namespace {
 
-using cmd::ArgResult;
-using cmd::Reason;
+// The first reason a record refuses with.
+using Reason = std::string;
 
 constexpr std::array<std::string_view, 8> kSm2Fields = {
     "input_format", "output_format", "source_string", "public_key",
@@ -22,32 +24,32 @@ int match_field(std::span<const std::string_view, 8> fields, std::string_view na
   return kIgnoredField;
 }
 
-ArgResult<std::uint8_t> read_u8(const json::Value& v) {
+base::Result<std::uint8_t> read_u8(const json::Value& v) {
   if (v.is_u64()) {
     if (v.as_u64() <= 255) return static_cast<std::uint8_t>(v.as_u64());
-    return std::unexpected(cmd::invalid_value(v, "u8"));
+    return std::unexpected(json::invalid_value(v, "u8"));
   }
   if (v.is_i64()) {
     if (v.as_i64() >= 0 && v.as_i64() <= 255) return static_cast<std::uint8_t>(v.as_i64());
-    return std::unexpected(cmd::invalid_value(v, "u8"));
+    return std::unexpected(json::invalid_value(v, "u8"));
   }
-  return std::unexpected(cmd::invalid_type(v, "u8"));
+  return std::unexpected(json::invalid_type(v, "u8"));
 }
 
 // Takes the text over: a source string can be as large as the call.
-ArgResult<std::string> read_text(json::Value& v) {
-  if (!v.is_string()) return std::unexpected(cmd::invalid_type(v, "a string"));
+base::Result<std::string> read_text(json::Value& v) {
+  if (!v.is_string()) return std::unexpected(json::invalid_type(v, "a string"));
   return std::move(v.as_string());
 }
 
-ArgResult<std::optional<std::string>> read_optional_text(json::Value& v) {
+base::Result<std::optional<std::string>> read_optional_text(json::Value& v) {
   if (v.is_null()) return std::optional<std::string>();
   auto r = read_text(v);
   if (!r) return std::unexpected(std::move(r.error()));
   return std::optional<std::string>(std::move(*r));
 }
 
-ArgResult<std::optional<DataFormat>> read_optional_format(const json::Value& v) {
+base::Result<std::optional<DataFormat>> read_optional_format(const json::Value& v) {
   if (v.is_null()) return std::optional<DataFormat>();
   auto r = read_data_format(v);
   if (!r) return std::unexpected(std::move(r.error()));
@@ -56,9 +58,9 @@ ArgResult<std::optional<DataFormat>> read_optional_format(const json::Value& v) 
 
 // Reads one value into its slot, keeping the first reason.
 template <class T, class U>
-bool store(ArgResult<T> r, U& slot, Reason& reason) {
+bool store(base::Result<T> r, U& slot, Reason& reason) {
   if (!r) {
-    reason = std::move(r.error());
+    reason = std::move(r.error().text);
     return false;
   }
   slot = static_cast<U>(std::move(*r));
@@ -108,7 +110,7 @@ constexpr RecordShape kSm4Shape{"struct Sm4EncryptRequest",
                                 {true, true, true, true, false, true, false, true}};
 
 template <class R, class ReadField>
-ArgResult<R> read_record(json::Value& v, const RecordShape& shape, ReadField read_field) {
+base::Result<R> read_record(json::Value& v, const RecordShape& shape, ReadField read_field) {
   R record;
   Reason reason;
   if (v.is_object()) {
@@ -137,7 +139,7 @@ ArgResult<R> read_record(json::Value& v, const RecordShape& shape, ReadField rea
       return std::unexpected("invalid length " + std::to_string(items.size()) + ", expected fewer elements in array");
     return record;
   }
-  return std::unexpected(cmd::invalid_type(v, shape.struct_name));
+  return std::unexpected(json::invalid_type(v, shape.struct_name));
 }
 
 }  // namespace
@@ -145,25 +147,25 @@ ArgResult<R> read_record(json::Value& v, const RecordShape& shape, ReadField rea
 int match_sm2_request_field(std::string_view name) { return match_field(kSm2Fields, name); }
 int match_sm4_request_field(std::string_view name) { return match_field(kSm4Fields, name); }
 
-ArgResult<DataFormat> read_data_format(const json::Value& v) {
+base::Result<DataFormat> read_data_format(const json::Value& v) {
   auto n = read_u8(v);
   if (!n) return std::unexpected(std::move(n.error()));
   if (*n > 2) return std::unexpected("invalid value: " + std::to_string(*n) + ", expected one of: 0, 1, 2");
   return static_cast<DataFormat>(*n);
 }
 
-ArgResult<std::uint8_t> read_cipher_choice(const json::Value& v) {
+base::Result<std::uint8_t> read_cipher_choice(const json::Value& v) {
   auto n = read_u8(v);
   if (!n) return std::unexpected(std::move(n.error()));
   if (*n > 1) return std::unexpected("invalid value: " + std::to_string(*n) + ", expected 0 or 1");
   return *n;
 }
 
-ArgResult<Sm2EncryptRequest> read_sm2_encrypt_request(json::Value v) {
+base::Result<Sm2EncryptRequest> read_sm2_encrypt_request(json::Value v) {
   return read_record<Sm2EncryptRequest>(v, kSm2Shape, read_sm2_field);
 }
 
-ArgResult<Sm4EncryptRequest> read_sm4_encrypt_request(json::Value v) {
+base::Result<Sm4EncryptRequest> read_sm4_encrypt_request(json::Value v) {
   return read_record<Sm4EncryptRequest>(v, kSm4Shape, read_sm4_field);
 }
 

@@ -7,14 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "common_tools/cmd/args.hpp"
+#include "base/error.hpp"
+#include "common_tools/crypto_algorithm/cipher_kinds.hpp"
 #include "common_tools/json/value.hpp"
 
 namespace bren_vale::crypto_algorithm {
-
-enum class DataFormat : std::uint8_t { Hex = 0, Base64 = 1, Text = 2 };
-enum class Sm2CipherOrder : std::uint8_t { C1C2C3 = 0, C1C3C2 = 1 };
-enum class Sm4Mode : std::uint8_t { Cbc = 0, Ecb = 1 };
 
 struct Sm2EncryptRequest {
   DataFormat input_format{};
@@ -43,12 +40,12 @@ inline constexpr int kIgnoredField = -1;
 int match_sm2_request_field(std::string_view name);
 int match_sm4_request_field(std::string_view name);
 
-cmd::ArgResult<DataFormat> read_data_format(const json::Value& v);
+base::Result<DataFormat> read_data_format(const json::Value& v);
 // 0 or 1, for Sm2CipherOrder and Sm4Mode alike.
-cmd::ArgResult<std::uint8_t> read_cipher_choice(const json::Value& v);
+base::Result<std::uint8_t> read_cipher_choice(const json::Value& v);
 
 // The record's texts are taken over from v.
-cmd::ArgResult<Sm2EncryptRequest> read_sm2_encrypt_request(json::Value v);
-cmd::ArgResult<Sm4EncryptRequest> read_sm4_encrypt_request(json::Value v);
+base::Result<Sm2EncryptRequest> read_sm2_encrypt_request(json::Value v);
+base::Result<Sm4EncryptRequest> read_sm4_encrypt_request(json::Value v);
 
 }  // namespace bren_vale::crypto_algorithm

@@ -1,12 +1,12 @@
 #include "common_tools/crypto_algorithm/data_format.hpp"
 
-#include "common_tools/codec/base64.hpp"
-#include "common_tools/codec/hex.hpp"
-#include "common_tools/codec/utf8.hpp"
+#include "base/codec/base64.hpp"
+#include "base/codec/hex.hpp"
+#include "base/codec/utf8.hpp"
 
 namespace bren_vale::crypto_algorithm {
 
-std::expected<std::string, std::string> decode_by_format(std::string_view text, DataFormat format) {
+base::Result<std::string> decode_by_format(std::string_view text, DataFormat format) {
   switch (format) {
     case DataFormat::Hex: return codec::hex_decode(text);
     case DataFormat::Base64: return codec::base64_decode(text);
@@ -15,12 +15,12 @@ std::expected<std::string, std::string> decode_by_format(std::string_view text, 
   return std::string(text);
 }
 
-std::expected<std::string, std::string> decode_by_format(std::string&& text, DataFormat format) {
+base::Result<std::string> decode_by_format(std::string&& text, DataFormat format) {
   if (format == DataFormat::Text) return std::move(text);
   return decode_by_format(std::string_view(text), format);
 }
 
-std::expected<std::string, std::string> encode_by_format(std::string_view bytes, DataFormat format, TextRule rule) {
+base::Result<std::string> encode_by_format(std::string_view bytes, DataFormat format, TextRule rule) {
   switch (format) {
     case DataFormat::Hex: return codec::hex_encode(bytes);
     case DataFormat::Base64: return codec::base64_encode(bytes);

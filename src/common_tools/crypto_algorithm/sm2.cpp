@@ -6,7 +6,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "common_tools/codec/percent.hpp"
+#include "base/codec/percent.hpp"
 #include "common_tools/crypto_algorithm/sm3.hpp"
 #include "common_tools/crypto_algorithm/wipe.hpp"
 

@@ -12,8 +12,6 @@ namespace bren_vale::crypto_algorithm {
 
 namespace {
 
-using Bytes = std::expected<std::string, std::string>;
-
 // The guarded step never names its cause.
 std::string guarded_text(Sm4Mode mode, bool encrypt) {
   if (encrypt) return mode == Sm4Mode::Cbc ? "sm4 cbc encrypt error,error is Any { .. }" : "sm4 ecb encrypt error,error is Any { .. }";
@@ -30,13 +28,13 @@ struct KeyAndIv {
 
 std::optional<std::string> read_key_and_iv(const Sm4EncryptRequest& r, KeyAndIv& out, bool check_iv_length) {
   auto key = decode_by_format(r.key, r.key_format);
-  if (!key) return std::move(key.error());
+  if (!key) return std::move(key.error().text);
   out.key = std::move(*key);
   if (out.key.size() != kSm4KeySize) return "key length must be 16";
   if (r.sm4_algorithm_type == Sm4Mode::Ecb) return std::nullopt;
   if (!r.iv || !r.iv_format) return "iv is required";
   auto iv = decode_by_format(*r.iv, *r.iv_format);
-  if (!iv) return std::move(iv.error());
+  if (!iv) return std::move(iv.error().text);
   out.iv = std::move(*iv);
   if (check_iv_length && out.iv.size() != kSm4BlockSize) return "iv length must be 16";
   return std::nullopt;
@@ -44,7 +42,7 @@ std::optional<std::string> read_key_and_iv(const Sm4EncryptRequest& r, KeyAndIv&
 
 }  // namespace
 
-cmd::CommandResult<std::string> sm3_encrypt(const std::string& source) {
+base::Result<std::string> sm3_encrypt(const std::string& source) {
   static constexpr char kUpper[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(64);
@@ -55,13 +53,13 @@ cmd::CommandResult<std::string> sm3_encrypt(const std::string& source) {
   return out;
 }
 
-cmd::CommandResult<cmd::StreamedText> sm4_encrypt(Sm4EncryptRequest request) {
+base::Result<base::StreamedText> sm4_encrypt(Sm4EncryptRequest request) {
   WipeOnExit wipe_key_text(request.key);
-  Bytes plain = decode_by_format(std::move(request.source_string), request.input_format);
-  if (!plain) return cmd::fail(std::move(plain.error()));
+  auto plain = decode_by_format(std::move(request.source_string), request.input_format);
+  if (!plain) return std::unexpected(std::move(plain.error()));
   WipeOnExit wipe_plain(*plain);
   KeyAndIv k;
-  if (auto e = read_key_and_iv(request, k, true)) return cmd::fail(std::move(*e));
+  if (auto e = read_key_and_iv(request, k, true)) return base::fail(std::move(*e));
   // Room for the whole ciphertext is reserved before the guarded step.
   auto cipher = std::make_shared<std::string>();
   cipher->reserve(sm4_padded_size(plain->size()));
@@ -73,11 +71,11 @@ cmd::CommandResult<cmd::StreamedText> sm4_encrypt(Sm4EncryptRequest request) {
   } catch (...) {
     encrypted = false;
   }
-  if (!encrypted) return cmd::fail(guarded_text(request.sm4_algorithm_type, true));
+  if (!encrypted) return base::fail(guarded_text(request.sm4_algorithm_type, true));
   const DataFormat format = request.output_format;
-  if (format == DataFormat::Text) return cmd::fail("output format must be hex or base64");
+  if (format == DataFormat::Text) return base::fail("output format must be hex or base64");
   // Every piece but the last is a multiple of 3 bytes, as append_encoded needs.
-  auto write = [cipher, format](const cmd::StreamedText::Piece& piece) {
+  auto write = [cipher, format](const base::StreamedText::Piece& piece) {
     std::string text;
     text.reserve(encoded_size(kSm4PieceSize, format));
     for (std::size_t at = 0; at < cipher->size(); at += kSm4PieceSize) {
@@ -86,26 +84,26 @@ cmd::CommandResult<cmd::StreamedText> sm4_encrypt(Sm4EncryptRequest request) {
       piece(text);
     }
   };
-  return cmd::StreamedText{encoded_size(cipher->size(), format), std::move(write), true};
+  return base::StreamedText{encoded_size(cipher->size(), format), std::move(write), true};
 }
 
-cmd::CommandResult<std::string> sm4_decrypt(Sm4EncryptRequest request) {
+base::Result<std::string> sm4_decrypt(Sm4EncryptRequest request) {
   WipeOnExit wipe_key_text(request.key);
-  if (request.input_format == DataFormat::Text) return cmd::fail("source string must be hex or base64");
-  Bytes cipher = decode_by_format(request.source_string, request.input_format);
-  if (!cipher) return cmd::fail(std::move(cipher.error()));
+  if (request.input_format == DataFormat::Text) return base::fail("source string must be hex or base64");
+  auto cipher = decode_by_format(request.source_string, request.input_format);
+  if (!cipher) return std::unexpected(std::move(cipher.error()));
   KeyAndIv k;
-  if (auto e = read_key_and_iv(request, k, false)) return cmd::fail(std::move(*e));
+  if (auto e = read_key_and_iv(request, k, false)) return base::fail(std::move(*e));
   std::optional<std::string> plain;
   try {
     plain = sm4_decrypt_padded(request.sm4_algorithm_type, k.key, k.iv, *cipher);
   } catch (...) {
     plain.reset();
   }
-  if (!plain) return cmd::fail(guarded_text(request.sm4_algorithm_type, false));
+  if (!plain) return base::fail(guarded_text(request.sm4_algorithm_type, false));
   WipeOnExit wipe_plain(*plain);
   auto text = encode_by_format(*plain, request.output_format, TextRule::Strict);
-  if (!text) return cmd::fail(std::move(text.error()));
+  if (!text) return std::unexpected(std::move(text.error()));
   return std::move(*text);
 }
 

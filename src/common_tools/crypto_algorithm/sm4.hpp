@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common_tools/crypto_algorithm/cipher_request.hpp"
+#include "common_tools/crypto_algorithm/cipher_kinds.hpp"
 
 namespace bren_vale::crypto_algorithm {
 

@@ -34,12 +34,12 @@ class ReadOnlyFile {
   int fd_;
 };
 
-std::expected<HexDigests, std::string> digest_file(const std::string& path) {
+base::Result<HexDigests> digest_file(const std::string& path) {
   // The OS would see only the part before the NUL: a different file.
   if (path.find('\0') != std::string::npos) return std::unexpected(std::string(kNulInPath));
   // A pipe, socket or device would block the open or never end; a folder
   // keeps the system's own "Is a directory" text.
-  auto refuse_unless_regular = [](const struct stat& st) -> std::expected<void, std::string> {
+  auto refuse_unless_regular = [](const struct stat& st) -> base::Result<void> {
     if (S_ISDIR(st.st_mode)) return std::unexpected(platform::os_error_text(EISDIR));
     if (!S_ISREG(st.st_mode)) return std::unexpected(std::string(kNotRegular));
     return {};
@@ -92,15 +92,15 @@ json::Value to_json(const DigestResponse& r) {
   return json::Value(std::move(o));
 }
 
-cmd::CommandResult<DigestResponse> digest_all(const std::optional<std::string>& text,
-                                              const std::optional<std::vector<std::string>>& files) {
-  if (!text && !files) return cmd::fail(kNothingGiven);
+base::Result<DigestResponse> digest_all(const std::optional<std::string>& text,
+                                        const std::optional<std::vector<std::string>>& files) {
+  if (!text && !files) return base::fail(kNothingGiven);
   DigestResponse out;
   if (text) {
     DualDigest digest;
     digest.update(*text);
     auto hex = digest.finish();
-    if (!hex) return cmd::fail(std::move(hex.error()));
+    if (!hex) return std::unexpected(std::move(hex.error()));
     out.text_md5 = std::move(hex->md5);
     out.text_sha256 = std::move(hex->sha256);
   }
@@ -109,7 +109,7 @@ cmd::CommandResult<DigestResponse> digest_all(const std::optional<std::string>& 
     list.reserve(files->size());
     for (const std::string& path : *files) {
       auto hex = digest_file(path);
-      if (!hex) return cmd::fail(std::move(hex.error()));
+      if (!hex) return std::unexpected(std::move(hex.error()));
       list.push_back(FileDigest{path, std::move(hex->md5), std::move(hex->sha256)});
     }
     out.file_md5_list = std::move(list);

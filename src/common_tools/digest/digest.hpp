@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common_tools/cmd/command_error.hpp"
+#include "base/error.hpp"
 #include "common_tools/json/value.hpp"
 
 namespace bren_vale::digest {
@@ -27,7 +27,7 @@ json::Value to_json(const DigestResponse& r);
 
 // Fails on the first path that cannot be opened or read, dropping everything
 // digested so far.
-cmd::CommandResult<DigestResponse> digest_all(const std::optional<std::string>& text,
-                                              const std::optional<std::vector<std::string>>& files);
+base::Result<DigestResponse> digest_all(const std::optional<std::string>& text,
+                                        const std::optional<std::vector<std::string>>& files);
 
 }  // namespace bren_vale::digest

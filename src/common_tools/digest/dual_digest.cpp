@@ -1,6 +1,6 @@
 #include "common_tools/digest/dual_digest.hpp"
 
-#include "common_tools/codec/percent.hpp"
+#include "base/codec/percent.hpp"
 
 namespace bren_vale::digest {
 
@@ -46,7 +46,7 @@ void DualDigest::update(std::string_view chunk) {
         EVP_DigestUpdate(sha256_, chunk.data(), chunk.size()) == 1;
 }
 
-std::expected<HexDigests, std::string> DualDigest::finish() {
+base::Result<HexDigests> DualDigest::finish() {
   HexDigests out;
   if (!ok_ || !finish_hex(md5_, out.md5) || !finish_hex(sha256_, out.sha256)) {
     ok_ = false;

@@ -1,10 +1,11 @@
 #pragma once
 // One MD5 state and one SHA-256 state fed from the same chunks.
-#include <expected>
 #include <string>
 #include <string_view>
 
 #include <openssl/evp.h>
+
+#include "base/error.hpp"
 
 namespace bren_vale::digest {
 
@@ -22,7 +23,7 @@ class DualDigest {
 
   void update(std::string_view chunk);
   // Both digests as lower-case hex, or the text of the first failure.
-  std::expected<HexDigests, std::string> finish();
+  base::Result<HexDigests> finish();
 
  private:
   EVP_MD_CTX* md5_;

@@ -6,10 +6,10 @@
 
 namespace bren_vale::format {
 
-cmd::CommandResult<std::string> format_pretty_json(std::string_view source) {
+base::Result<std::string> format_pretty_json(std::string_view source) {
   // A tape over the source: no value is copied out of it.
   auto doc = json::Document::read(source);
-  if (!doc) return cmd::fail(doc.error().text());
+  if (!doc) return base::fail(doc.error().text());
   std::string out;
   // Indentation makes the text grow; one reservation saves the copies of repeated growth.
   out.reserve(source.size() * 2 + 64);

@@ -4,7 +4,7 @@
 
 namespace bren_vale::format {
 
-cmd::CommandResult<std::string> format_pretty_xml(std::string_view source) {
+base::Result<std::string> format_pretty_xml(std::string_view source) {
   XmlReader reader(source);
   std::string out;
   out.reserve(source.size() + source.size() / 4);
@@ -17,7 +17,7 @@ cmd::CommandResult<std::string> format_pretty_xml(std::string_view source) {
   };
   while (true) {
     auto ev = reader.next();
-    if (!ev) return cmd::fail(ev.error().text());
+    if (!ev) return base::fail(ev.error().text());
     if (!*ev) break;
     const XmlEvent& e = **ev;
     switch (e.kind) {

@@ -2,12 +2,12 @@
 #include <string>
 #include <string_view>
 
-#include "common_tools/cmd/command_error.hpp"
+#include "base/error.hpp"
 
 namespace bren_vale::format {
 
 // One markup item per line, two spaces per open element; text stays next to
 // its tags. Fails with "Error at position P: <error>".
-cmd::CommandResult<std::string> format_pretty_xml(std::string_view source);
+base::Result<std::string> format_pretty_xml(std::string_view source);
 
 }  // namespace bren_vale::format

@@ -6,11 +6,11 @@
 
 namespace bren_vale::format {
 
-cmd::CommandResult<std::string> format_pretty_yaml(std::string_view source) {
+base::Result<std::string> format_pretty_yaml(std::string_view source) {
   // Only the size: pasted YAML is often a configuration file holding secrets.
   log::info(kLogTarget, "formatting a YAML text of " + std::to_string(source.size()) + " bytes");
   auto doc = read_yaml_document(source);
-  if (!doc) return cmd::fail(std::move(doc.error()));
+  if (!doc) return std::unexpected(std::move(doc.error()));
   return write_yaml(*doc);
 }
 

@@ -2,13 +2,13 @@
 #include <string>
 #include <string_view>
 
-#include "common_tools/cmd/command_error.hpp"
+#include "base/error.hpp"
 
 namespace bren_vale::format {
 
 inline constexpr std::string_view kLogTarget = "bren_vale::common_tools::format";
 
 // Reads one YAML document and writes it again in block style.
-cmd::CommandResult<std::string> format_pretty_yaml(std::string_view source);
+base::Result<std::string> format_pretty_yaml(std::string_view source);
 
 }  // namespace bren_vale::format

@@ -1,6 +1,6 @@
 #include "common_tools/format/xml_reader.hpp"
 
-#include "common_tools/codec/debug_quote.hpp"
+#include "base/codec/debug_quote.hpp"
 
 namespace bren_vale::format {
 

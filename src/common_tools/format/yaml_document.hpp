@@ -2,12 +2,12 @@
 // A YAML document read and checked, held as its events: the compact form that
 // the pretty printer writes from, aliases standing where they were written.
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "common_tools/format/yaml_value.hpp"
 
 namespace bren_vale::format {
@@ -69,6 +69,6 @@ struct YamlScalar {
 
 // How a scalar event reads by its style and tag (a local tag aside); the
 // error text lacks the path and the place, which the reader adds.
-std::expected<YamlScalar, std::string> read_scalar(const YamlDocument& doc, const YamlEvent& e);
+base::Result<YamlScalar> read_scalar(const YamlDocument& doc, const YamlEvent& e);
 
 }  // namespace bren_vale::format

@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "common_tools/codec/debug_quote.hpp"
+#include "base/codec/debug_quote.hpp"
 #include "common_tools/format/yaml_scalar.hpp"
 #include "common_tools/json/number_format.hpp"
 #include "platform/huge_pages.hpp"
@@ -71,7 +71,7 @@ struct Parser {
   Parser& operator=(const Parser&) = delete;
 
   // The next event, or the parser's error text.
-  std::expected<yaml_event_t, std::string> next() {
+  base::Result<yaml_event_t> next() {
     yaml_event_t e;
     if (!yaml_parser_parse(&p, &e)) return std::unexpected(parser_error(p));
     return e;
@@ -151,7 +151,7 @@ void load_first(Parser& parser, Document& doc) {
   while (true) {
     auto next = parser.next();
     if (!next) {
-      doc.stop = next.error();
+      doc.stop = next.error().text;
       return;
     }
     yaml_event_t& e = *next;
@@ -257,7 +257,7 @@ std::string describe_key(const YamlValue& key) {
   }
 }
 
-using Result = std::expected<YamlValue, std::string>;
+using Result = base::Result<YamlValue>;
 
 // The keys of one mapping so far, for the duplicate check: string keys as
 // their texts, any other as its value (the two kinds never equal each other).
@@ -355,7 +355,7 @@ class Builder {
   Mark mark_of(const Event& e) const { return event_mark(doc_.held.source, static_cast<std::size_t>(&e - doc_.events.data())); }
 
   // A tag "!name" gives a tagged value; "!" alone is refused.
-  std::expected<std::optional<std::string_view>, std::string> local_tag(const Event& e) const {
+  base::Result<std::optional<std::string_view>> local_tag(const Event& e) const {
     if (e.tag != 0 && doc_.tags[e.tag - 1] == "!")
       return std::unexpected("empty YAML tag is not allowed" + at_place(mark_of(e)));
     return doc_.held.local_tag(e);
@@ -387,7 +387,7 @@ class Builder {
     auto local = local_tag(e);
     if (!local) return std::unexpected(local.error());
     auto s = read_scalar(doc_.held, e);
-    if (!s) return std::unexpected(at_path(path, std::move(s.error())) + at_place(mark_of(e)));
+    if (!s) return std::unexpected(at_path(path, std::move(s.error().text)) + at_place(mark_of(e)));
     e.kind = s->kind;
     if (!keep) return YamlValue();
     if (*local) return tagged(**local, value_of(*s));
@@ -457,7 +457,7 @@ class Builder {
 };
 
 // The integer reading of s, or the error of one too big for 64 bits; nullopt when it is no integer.
-std::optional<std::expected<YamlScalar, std::string>> integer(std::string_view s) {
+std::optional<base::Result<YamlScalar>> integer(std::string_view s) {
   auto n = yaml_int(s);
   if (!n) return std::nullopt;
   YamlScalar v;
@@ -474,14 +474,14 @@ std::optional<std::expected<YamlScalar, std::string>> integer(std::string_view s
   return std::nullopt;
 }
 
-std::expected<YamlScalar, std::string> string_scalar(std::string_view s) {
+base::Result<YamlScalar> string_scalar(std::string_view s) {
   YamlScalar v;
   v.kind = YamlValue::Kind::Str;
   v.text = s;
   return v;
 }
 
-std::expected<YamlScalar, std::string> plain(std::string_view s) {
+base::Result<YamlScalar> plain(std::string_view s) {
   YamlScalar v;
   if (s.empty() || yaml_is_null(s)) return v;
   if (auto b = yaml_bool(s)) {
@@ -500,8 +500,8 @@ std::expected<YamlScalar, std::string> plain(std::string_view s) {
   return string_scalar(s);
 }
 
-std::unexpected<std::string> invalid_value(std::string_view s, std::string_view expected) {
-  return std::unexpected("invalid value: string " + codec::debug_quote(s) + ", expected " + std::string(expected));
+std::unexpected<base::Error> invalid_value(std::string_view s, std::string_view expected) {
+  return base::fail("invalid value: string " + codec::debug_quote(s) + ", expected " + std::string(expected));
 }
 
 }  // namespace
@@ -513,7 +513,7 @@ std::optional<std::string_view> YamlDocument::local_tag(const YamlEvent& e) cons
   return t.substr(1);
 }
 
-std::expected<YamlScalar, std::string> read_scalar(const YamlDocument& doc, const YamlEvent& e) {
+base::Result<YamlScalar> read_scalar(const YamlDocument& doc, const YamlEvent& e) {
   const std::string_view s = doc.value(e);
   if (e.tag == 0 || doc.local_tag(e)) return e.plain ? plain(s) : string_scalar(s);
   std::string_view t = doc.tags[e.tag - 1];
@@ -579,12 +579,12 @@ Result read_checked(std::string_view text, YamlDocument& held, bool keep) {
 
 }  // namespace
 
-std::expected<YamlValue, std::string> read_yaml(std::string_view text) {
+base::Result<YamlValue> read_yaml(std::string_view text) {
   YamlDocument doc;
   return read_checked(text, doc, true);
 }
 
-std::expected<YamlDocument, std::string> read_yaml_document(std::string_view text) {
+base::Result<YamlDocument> read_yaml_document(std::string_view text) {
   YamlDocument doc;
   auto checked = read_checked(text, doc, false);
   if (!checked) return std::unexpected(std::move(checked.error()));

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common_tools/codec/utf8.hpp"
+#include "base/codec/utf8.hpp"
 #include "common_tools/format/yaml_scalar.hpp"
 #include "common_tools/json/number_format.hpp"
 #include "platform/huge_pages.hpp"

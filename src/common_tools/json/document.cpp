@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "common_tools/codec/utf8.hpp"
+#include "base/codec/utf8.hpp"
 
 namespace bren_vale::json {
 

@@ -44,12 +44,12 @@ void append(std::vector<std::uint8_t>& modules, const Pattern& p) {
 
 }  // namespace
 
-cmd::CommandResult<std::vector<std::uint8_t>> encode_code39(const std::string& text) {
-  if (text.empty() || text.size() > 256) return cmd::fail("Barcode data length is invalid");
+base::Result<std::vector<std::uint8_t>> encode_code39(const std::string& text) {
+  if (text.empty() || text.size() > 256) return base::fail("Barcode data length is invalid");
   std::vector<const Pattern*> patterns;
   for (char c : text) {
     const Pattern* p = c == '*' ? nullptr : find_pattern(c);
-    if (p == nullptr) return cmd::fail("Barcode data is invalid");
+    if (p == nullptr) return base::fail("Barcode data is invalid");
     patterns.push_back(p);
   }
   const Pattern& star = *find_pattern('*');
@@ -65,7 +65,7 @@ cmd::CommandResult<std::vector<std::uint8_t>> encode_code39(const std::string& t
   return modules;
 }
 
-cmd::CommandResult<std::vector<std::uint8_t>> barcode_picture(const std::vector<std::uint8_t>& modules) {
+base::Result<std::vector<std::uint8_t>> barcode_picture(const std::vector<std::uint8_t>& modules) {
   // Every row is the same, so one row stands for the whole raster.
   std::vector<std::uint8_t> row(modules.size() * kPixelsPerModule * 4);
   for (std::size_t i = 0; i < modules.size(); ++i) {
@@ -80,7 +80,7 @@ cmd::CommandResult<std::vector<std::uint8_t>> barcode_picture(const std::vector<
   const PngHeader header{static_cast<std::uint32_t>(modules.size() * kPixelsPerModule), kBarcodeHeight,
                          PNG_COLOR_TYPE_RGB_ALPHA, 8};
   if (!write_png_repeated_row(header, row.data(), png))
-    return cmd::fail("Could not generate barcode data");
+    return base::fail("Could not generate barcode data");
   return std::move(png.bytes);
 }
 

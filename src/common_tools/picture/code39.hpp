@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "common_tools/cmd/command_error.hpp"
+#include "base/error.hpp"
 #include "common_tools/picture/byte_sink.hpp"
 
 namespace bren_vale::picture {
 
 // 1 for a bar module, 0 for a space: start, a gap, each character and a gap,
 // stop. No check character.
-cmd::CommandResult<std::vector<std::uint8_t>> encode_code39(const std::string& text);
+base::Result<std::vector<std::uint8_t>> encode_code39(const std::string& text);
 
 inline constexpr std::uint32_t kBarcodeHeight = 1024;
 inline constexpr std::uint32_t kPixelsPerModule = 10;
 
 // The PNG (RGBA, 8-bit) of the modules, or "Could not generate barcode data".
-cmd::CommandResult<std::vector<std::uint8_t>> barcode_picture(const std::vector<std::uint8_t>& modules);
+base::Result<std::vector<std::uint8_t>> barcode_picture(const std::vector<std::uint8_t>& modules);
 
 }  // namespace bren_vale::picture

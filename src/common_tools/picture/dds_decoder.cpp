@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kHeader = 128;  // magic and the 124-byte header
 constexpr std::uint32_t kAlphaPixels = 0x1, kFourCC = 0x4, kRgb = 0x40;
 
-std::unexpected<std::string> dds_error(std::string_view cause) { return format_error(Format::Dds, cause); }
+std::unexpected<base::Error> dds_error(std::string_view cause) { return format_error(Format::Dds, cause); }
 
 std::uint8_t scale(std::uint32_t v, std::uint32_t mask) {
   if (mask == 0) return 0;
@@ -68,7 +68,7 @@ void alpha_block_dxt5(const std::uint8_t* b, std::uint8_t rgba[64]) {
 
 }  // namespace
 
-Result<Picture> decode_dds(Bytes d, std::uint64_t allowance) {
+base::Result<Picture> decode_dds(Bytes d, std::uint64_t allowance) {
   auto size = le32(d, 4), h = le32(d, 12), w = le32(d, 16);
   auto pf_flags = le32(d, 80), fourcc = le32(d, 84), bit_count = le32(d, 88);
   auto rmask = le32(d, 92), gmask = le32(d, 96), bmask = le32(d, 100), amask = le32(d, 104);

@@ -2,13 +2,13 @@
 
 namespace bren_vale::picture {
 
-std::unexpected<std::string> format_error(Format format, std::string_view cause) {
+std::unexpected<base::Error> format_error(Format format, std::string_view cause) {
   std::string text = "Format error decoding ";
   text.append(format_name(format)).append(": ").append(cause);
-  return std::unexpected(std::move(text));
+  return base::fail(std::move(text));
 }
 
-Result<Picture> decode_picture(Format format, Bytes data, std::uint64_t allowance) {
+base::Result<Picture> decode_picture(Format format, Bytes data, std::uint64_t allowance) {
   switch (format) {
     case Format::Png: return decode_png(data, allowance);
     case Format::Jpeg: return decode_jpeg(data, allowance);

@@ -62,7 +62,7 @@ bool has_alpha_channel(Bytes list) {
 // sets aside as many bytes as an attribute's size field says before it reads
 // the value, so a size beyond the end of the data is refused here. Anything
 // else that is wrong with a header is left for the library to report.
-Result<Claim> read_claim(Bytes d) {
+base::Result<Claim> read_claim(Bytes d) {
   Claim claim;
   auto version = le32(d, 4);
   if (!version) return claim;
@@ -106,7 +106,7 @@ bool fits(const Imath::Box2i& win, bool alpha, std::uint64_t allowance) {
 
 }  // namespace
 
-Result<Picture> decode_exr(Bytes data, std::uint64_t allowance) {
+base::Result<Picture> decode_exr(Bytes data, std::uint64_t allowance) {
   auto claim = read_claim(data);
   if (!claim) return std::unexpected(claim.error());
   // The library sizes its line buffers from the data window as it opens the file.

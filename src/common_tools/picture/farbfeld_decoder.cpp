@@ -7,7 +7,7 @@
 
 namespace bren_vale::picture {
 
-Result<Picture> decode_farbfeld(Bytes data, std::uint64_t allowance) {
+base::Result<Picture> decode_farbfeld(Bytes data, std::uint64_t allowance) {
   auto w = be32(data, 8), h = be32(data, 12);
   if (data.size() < 16 || std::memcmp(data.data(), "farbfeld", 8) != 0 || !w || !h)
     return format_error(Format::Farbfeld, "invalid header");

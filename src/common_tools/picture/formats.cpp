@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "common_tools/codec/utf8.hpp"
+#include "base/codec/utf8.hpp"
 
 namespace bren_vale::picture {
 

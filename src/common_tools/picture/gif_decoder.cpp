@@ -28,14 +28,14 @@ struct Closer {
   void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
 };
 
-std::unexpected<std::string> gif_error(int code) {
+std::unexpected<base::Error> gif_error(int code) {
   const char* text = GifErrorString(code);
   return format_error(Format::Gif, text ? text : "invalid data");
 }
 
 }  // namespace
 
-Result<Picture> decode_gif(Bytes data, std::uint64_t allowance) {
+base::Result<Picture> decode_gif(Bytes data, std::uint64_t allowance) {
   Source src{data, 0};
   int code = 0;
   std::unique_ptr<GifFileType, Closer> gif(DGifOpen(&src, on_read, &code));

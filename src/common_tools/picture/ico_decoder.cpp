@@ -7,9 +7,9 @@ namespace bren_vale::picture {
 
 namespace {
 
-std::unexpected<std::string> ico_error(std::string_view cause) { return format_error(Format::Ico, cause); }
+std::unexpected<base::Error> ico_error(std::string_view cause) { return format_error(Format::Ico, cause); }
 
-Result<Picture> decode_dib(Bytes d, std::uint64_t allowance) {
+base::Result<Picture> decode_dib(Bytes d, std::uint64_t allowance) {
   auto header = le32(d, 0);
   auto w32 = le32(d, 4), h32 = le32(d, 8);
   auto bpp = le16(d, 14);
@@ -78,7 +78,7 @@ Result<Picture> decode_dib(Bytes d, std::uint64_t allowance) {
 
 }  // namespace
 
-Result<Picture> decode_ico(Bytes data, std::uint64_t allowance) {
+base::Result<Picture> decode_ico(Bytes data, std::uint64_t allowance) {
   auto reserved = le16(data, 0), type = le16(data, 2), count = le16(data, 4);
   if (!reserved || *reserved != 0 || !type || (*type != 1 && *type != 2) || !count || *count == 0)
     return ico_error("invalid directory");

@@ -91,7 +91,7 @@ int read(Bytes data, std::uint64_t allowance, Picture& out, ErrorManager& err, u
 
 }  // namespace
 
-Result<Picture> decode_jpeg(Bytes data, std::uint64_t allowance) {
+base::Result<Picture> decode_jpeg(Bytes data, std::uint64_t allowance) {
   Picture picture;
   ErrorManager err{};
   unsigned char* storage[1] = {nullptr};

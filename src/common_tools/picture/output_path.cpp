@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "common_tools/codec/utf8.hpp"
+#include "base/codec/utf8.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/random.hpp"
 
@@ -25,17 +25,17 @@ std::string random_uuid_v4() {
   return out;
 }
 
-cmd::CommandResult<std::filesystem::path> picture_output_path() {
+base::Result<std::filesystem::path> picture_output_path() {
   auto folder = platform::profile_folder();
-  if (!folder) return cmd::fail("获取用户目录失败");
+  if (!folder) return base::fail("获取用户目录失败");
   std::string name = random_uuid_v4();
   // Without random bytes there is no fresh name; no file may be overwritten.
-  if (name.empty()) return cmd::fail("获取用户目录失败");
+  if (name.empty()) return base::fail("获取用户目录失败");
   return *folder / (name + ".png");
 }
 
-cmd::CommandResult<std::string> output_path_text(const std::filesystem::path& path) {
-  if (!codec::check_utf8(path.native())) return cmd::fail("获取文件路径失败");
+base::Result<std::string> output_path_text(const std::filesystem::path& path) {
+  if (!codec::check_utf8(path.native())) return base::fail("获取文件路径失败");
   return path.native();
 }
 

@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <string>
 
-#include "common_tools/cmd/command_error.hpp"
+#include "base/error.hpp"
 
 namespace bren_vale::picture {
 
 // First stage: the path, or "获取用户目录失败".
-cmd::CommandResult<std::filesystem::path> picture_output_path();
+base::Result<std::filesystem::path> picture_output_path();
 // Second stage: the path as text, or "获取文件路径失败".
-cmd::CommandResult<std::string> output_path_text(const std::filesystem::path& path);
+base::Result<std::string> output_path_text(const std::filesystem::path& path);
 
 // 36 characters, lower-case hexadecimal in groups of 8-4-4-4-12; empty when
 // the random source fails.

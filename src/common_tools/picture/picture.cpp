@@ -50,8 +50,8 @@ std::size_t bytes_per_sample(Layout layout) {
   return 1;
 }
 
-Result<std::size_t> checked_size(std::uint64_t width, std::uint64_t height, std::uint64_t bytes_per_pixel,
-                                 std::uint64_t allowance) {
+base::Result<std::size_t> checked_size(std::uint64_t width, std::uint64_t height, std::uint64_t bytes_per_pixel,
+                                       std::uint64_t allowance) {
   // Each factor below 2^32 keeps the first product exact in 64 bits.
   if (width > 0xFFFFFFFFull || height > 0xFFFFFFFFull || bytes_per_pixel > 64)
     return std::unexpected(std::string(kInsufficientMemory));
@@ -60,7 +60,7 @@ Result<std::size_t> checked_size(std::uint64_t width, std::uint64_t height, std:
   return static_cast<std::size_t>(pixels * bytes_per_pixel);
 }
 
-Result<Picture> allocate_picture(std::uint32_t width, std::uint32_t height, Layout layout, std::uint64_t allowance) {
+base::Result<Picture> allocate_picture(std::uint32_t width, std::uint32_t height, Layout layout, std::uint64_t allowance) {
   auto size = checked_size(width, height, bytes_per_pixel(layout), allowance);
   if (!size) return std::unexpected(size.error());
   Picture p;

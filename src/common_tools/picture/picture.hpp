@@ -4,10 +4,11 @@
 // them); float samples are held as native 32-bit floats.
 #include <cstddef>
 #include <cstdint>
-#include <expected>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/error.hpp"
 
 namespace bren_vale::picture {
 
@@ -25,9 +26,6 @@ struct Picture {
   std::vector<std::uint8_t> pixels;
 };
 
-template <class T>
-using Result = std::expected<T, std::string>;
-
 // The decoded picture may take at most this many bytes, and so may each
 // buffer that a decoding library sizes from the header beside it. Decoders
 // take it as a parameter so that the fuzz targets can run with less.
@@ -37,10 +35,10 @@ inline constexpr std::string_view kInsufficientMemory = "Insufficient memory";
 // The byte count of a width × height × bytes-per-pixel buffer, or
 // "Insufficient memory" when it overflows or exceeds the allowance. Every
 // claim of a header goes through here before anything is allocated for it.
-Result<std::size_t> checked_size(std::uint64_t width, std::uint64_t height, std::uint64_t bytes_per_pixel,
-                                 std::uint64_t allowance);
+base::Result<std::size_t> checked_size(std::uint64_t width, std::uint64_t height, std::uint64_t bytes_per_pixel,
+                                       std::uint64_t allowance);
 
 // A picture with its pixel buffer allocated (zeroed) after the allowance check.
-Result<Picture> allocate_picture(std::uint32_t width, std::uint32_t height, Layout layout, std::uint64_t allowance);
+base::Result<Picture> allocate_picture(std::uint32_t width, std::uint32_t height, Layout layout, std::uint64_t allowance);
 
 }  // namespace bren_vale::picture

@@ -101,7 +101,7 @@ int read(ReadContext& ctx) {
 
 }  // namespace
 
-Result<Picture> decode_png(Bytes data, std::uint64_t allowance) {
+base::Result<Picture> decode_png(Bytes data, std::uint64_t allowance) {
   Picture picture;
   ReadContext ctx;
   ctx.data = data;

@@ -106,7 +106,7 @@ int channels_of(int colour_type) {
 
 }  // namespace
 
-Result<void> write_png_rows(const PngHeader& header, const RowSource& rows, ByteSink& sink) {
+base::Result<void> write_png_rows(const PngHeader& header, const RowSource& rows, ByteSink& sink) {
   WriteContext ctx{&sink, &rows, {}};
   bool ok = encode(header, ctx);
   if (ok && !sink.flush()) ok = false;
@@ -115,7 +115,7 @@ Result<void> write_png_rows(const PngHeader& header, const RowSource& rows, Byte
   return std::unexpected(std::string(ctx.message));
 }
 
-Result<void> write_png(const Picture& p, ByteSink& sink) {
+base::Result<void> write_png(const Picture& p, ByteSink& sink) {
   int colour = 0;
   switch (channels(p.layout)) {
     case 1: colour = PNG_COLOR_TYPE_GRAY; break;
@@ -132,7 +132,7 @@ Result<void> write_png(const Picture& p, ByteSink& sink) {
   return write_png_rows({p.width, p.height, colour, static_cast<int>(bytes_per_sample(p.layout) * 8)}, rows, sink);
 }
 
-Result<void> write_png_repeated_row(const PngHeader& h, const std::uint8_t* row, ByteSink& sink) {
+base::Result<void> write_png_repeated_row(const PngHeader& h, const std::uint8_t* row, ByteSink& sink) {
   const int channels = channels_of(h.colour_type);
   const std::uint64_t stride = (std::uint64_t{h.width} * channels * h.bit_depth + 7) / 8;
   if (channels == 0 || (h.bit_depth != 8 && h.bit_depth != 16) || h.width == 0 || h.height == 0 ||

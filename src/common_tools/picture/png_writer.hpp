@@ -21,17 +21,17 @@ struct PngHeader {
 
 // Writes a complete PNG to the sink. The error is the sink's text or the
 // encoder's own.
-Result<void> write_png_rows(const PngHeader& header, const RowSource& rows, ByteSink& sink);
+base::Result<void> write_png_rows(const PngHeader& header, const RowSource& rows, ByteSink& sink);
 
 // A PNG of `header.height` copies of one row (grey, grey and alpha, RGB or RGBA).
 // Every row takes the Up filter, so each after the first is all zeros; that
 // row is compressed once and its compressed form repeated, as a full flush
 // before and after it makes it decode the same wherever it stands. The error
 // is the sink's text or a short one of its own.
-Result<void> write_png_repeated_row(const PngHeader& header, const std::uint8_t* row, ByteSink& sink);
+base::Result<void> write_png_repeated_row(const PngHeader& header, const std::uint8_t* row, ByteSink& sink);
 
 // A decoded picture as PNG; float layouts are refused with
 // "The decoder for Png does not support the color type `Rgb32F`" (or Rgba32F).
-Result<void> write_png(const Picture& picture, ByteSink& sink);
+base::Result<void> write_png(const Picture& picture, ByteSink& sink);
 
 }  // namespace bren_vale::picture

@@ -67,7 +67,7 @@ class Tokens {
   std::size_t pos_;
 };
 
-std::unexpected<std::string> pnm_error(std::string_view cause) { return format_error(Format::Pnm, cause); }
+std::unexpected<base::Error> pnm_error(std::string_view cause) { return format_error(Format::Pnm, cause); }
 
 Layout layout_for(std::uint32_t depth, std::uint32_t maxval) {
   static constexpr Layout k8[] = {Layout::L8, Layout::La8, Layout::Rgb8, Layout::Rgba8};
@@ -86,7 +86,7 @@ void put(Picture& p, std::size_t k, std::uint32_t v, std::uint32_t maxval) {
   }
 }
 
-Result<Picture> decode_bitmap(Tokens& t, bool packed, std::uint64_t allowance) {
+base::Result<Picture> decode_bitmap(Tokens& t, bool packed, std::uint64_t allowance) {
   auto w = t.number(), h = t.number();
   if (!w || !h) return pnm_error("invalid header");
   auto size = checked_size(*w, *h, 1, allowance);
@@ -119,7 +119,7 @@ Result<Picture> decode_bitmap(Tokens& t, bool packed, std::uint64_t allowance) {
   return pic;
 }
 
-Result<Picture> decode_ascii(Tokens& t, std::uint32_t depth, std::uint64_t allowance) {
+base::Result<Picture> decode_ascii(Tokens& t, std::uint32_t depth, std::uint64_t allowance) {
   auto w = t.number(), h = t.number(), maxval = t.number();
   if (!w || !h || !maxval) return pnm_error("invalid header");
   if (*maxval == 0 || *maxval > 65535) return pnm_error("invalid maximum sample value");
@@ -139,7 +139,7 @@ Result<Picture> decode_ascii(Tokens& t, std::uint32_t depth, std::uint64_t allow
   return pic;
 }
 
-Result<Picture> decode_pam(Tokens& t, std::uint64_t allowance) {
+base::Result<Picture> decode_pam(Tokens& t, std::uint64_t allowance) {
   std::optional<std::uint32_t> w, h, depth, maxval;
   for (;;) {
     std::string_view key = t.word();
@@ -177,7 +177,7 @@ Result<Picture> decode_pam(Tokens& t, std::uint64_t allowance) {
 // Rasters with a maximum of 255 go to stb_image; the others are read here,
 // since the packaged stb_image neither scales samples below 255 nor returns
 // 16-bit samples in the right byte order.
-Result<Picture> decode_binary(Tokens& t, Bytes data, std::uint32_t depth, std::uint64_t allowance) {
+base::Result<Picture> decode_binary(Tokens& t, Bytes data, std::uint32_t depth, std::uint64_t allowance) {
   auto w = t.number(), h = t.number(), maxval = t.number();
   if (!w || !h || !maxval) return pnm_error("invalid header");
   if (*maxval == 0 || *maxval > 65535) return pnm_error("invalid maximum sample value");
@@ -201,7 +201,7 @@ Result<Picture> decode_binary(Tokens& t, Bytes data, std::uint32_t depth, std::u
 
 }  // namespace
 
-Result<Picture> decode_pnm(Bytes data, std::uint64_t allowance) {
+base::Result<Picture> decode_pnm(Bytes data, std::uint64_t allowance) {
   if (data.size() < 2 || data[0] != 'P') return pnm_error("invalid magic number");
   Tokens t(data);
   switch (data[1]) {

@@ -12,7 +12,7 @@
 
 namespace bren_vale::picture {
 
-Result<Picture> decode_qoi(Bytes data, std::uint64_t allowance) {
+base::Result<Picture> decode_qoi(Bytes data, std::uint64_t allowance) {
   auto w = be32(data, 4), h = be32(data, 8);
   if (!w || !h || data.size() < 14) return format_error(Format::Qoi, "unexpected end of file");
   const int ch = data[12];

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/context.hpp"
+#include "base/product.hpp"
 
 namespace bren_vale::picture {
 
@@ -12,19 +12,20 @@ namespace {
 
 constexpr std::string_view kAlphanumeric = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
 
-bool all_of(const std::string& text, std::string_view set) {
+// Whether every character of text is one of set (NUL never is).
+bool made_of(const std::string& text, std::string_view set) {
   return std::all_of(text.begin(), text.end(), [&](char c) { return c != '\0' && set.find(c) != std::string_view::npos; });
 }
 
 }  // namespace
 
-cmd::CommandResult<qrcodegen::QrCode> encode_qr_text(const std::string& text) {
+base::Result<qrcodegen::QrCode> encode_qr_text(const std::string& text) {
   using qrcodegen::QrSegment;
   std::vector<QrSegment> segments;
   if (!text.empty()) {
-    if (all_of(text, kAlphanumeric.substr(0, 10)))
+    if (made_of(text, kAlphanumeric.substr(0, 10)))
       segments.push_back(QrSegment::makeNumeric(text.c_str()));
-    else if (all_of(text, kAlphanumeric))
+    else if (made_of(text, kAlphanumeric))
       segments.push_back(QrSegment::makeAlphanumeric(text.c_str()));
     else
       segments.push_back(QrSegment::makeBytes(std::vector<std::uint8_t>(text.begin(), text.end())));
@@ -32,7 +33,7 @@ cmd::CommandResult<qrcodegen::QrCode> encode_qr_text(const std::string& text) {
   try {
     return qrcodegen::QrCode::encodeSegments(segments, qrcodegen::QrCode::Ecc::LOW, 1, 40, -1, true);
   } catch (const qrcodegen::data_too_long&) {
-    return cmd::fail("the supplied data does not fit any QR Code version");
+    return base::fail("the supplied data does not fit any QR Code version");
   }
 }
 
@@ -51,9 +52,9 @@ std::string qr_svg_text(const qrcodegen::QrCode& qr, int size) {
   out += "<svg width=\"" + s + "\" height=\"" + s +
          "\" shape-rendering=\"crispEdges\" version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\">\n";
   out += "\t<desc>";
-  out += app::kProductName;
+  out += product::kName;
   out += " ";
-  out += app::kVersion;
+  out += product::kVersion;
   out += "</desc>\n";
   out += "\t<rect width=\"" + s + "\" height=\"" + s + "\" fill=\"#FFF\"/>\n";
   out += "\t<path d=\"";

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "common_tools/cmd/command_error.hpp"
+#include "base/error.hpp"
 
 namespace bren_vale::picture {
 
 // One segment for the whole text (none for the empty text), the smallest
 // version at level L, the level raised while it still fits.
-cmd::CommandResult<qrcodegen::QrCode> encode_qr_text(const std::string& text);
+base::Result<qrcodegen::QrCode> encode_qr_text(const std::string& text);
 
 struct QrGeometry {
   int module;  // pixels per module

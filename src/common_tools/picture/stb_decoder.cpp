@@ -29,14 +29,14 @@ struct Freer {
   void operator()(void* p) const { stbi_image_free(p); }
 };
 
-std::unexpected<std::string> stb_error(Format format) {
+std::unexpected<base::Error> stb_error(Format format) {
   const char* reason = stbi_failure_reason();
   return format_error(format, reason ? reason : "invalid data");
 }
 
 }  // namespace
 
-Result<Picture> decode_with_stb(Format format, Bytes data, std::uint64_t allowance) {
+base::Result<Picture> decode_with_stb(Format format, Bytes data, std::uint64_t allowance) {
   if (data.size() > INT_MAX) return std::unexpected(std::string(kInsufficientMemory));
   const auto* bytes = data.data();
   const int len = static_cast<int>(data.size());

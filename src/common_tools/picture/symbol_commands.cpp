@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "common_tools/codec/base64.hpp"
+#include "base/codec/base64.hpp"
 #include "common_tools/picture/byte_sink.hpp"
 #include "common_tools/picture/code39.hpp"
 #include "common_tools/picture/output_path.hpp"
@@ -24,34 +24,34 @@ std::string base64_of(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-cmd::CommandResult<std::string> get_qrcode(const std::string& text) {
+base::Result<std::string> get_qrcode(const std::string& text) {
   auto qr = encode_qr_text(text);
   if (!qr) return std::unexpected(qr.error());
   return codec::base64_encode(qr_svg_text(*qr, kSvgSize));
 }
 
-cmd::CommandResult<std::string> export_qrcode(const std::string& text) {
+base::Result<std::string> export_qrcode(const std::string& text) {
   auto path = picture_output_path();
   if (!path) return std::unexpected(path.error());
   auto qr = encode_qr_text(text);
   if (!qr) return std::unexpected(qr.error());
   FileSink file;
-  if (!file.create(*path)) return cmd::fail(file.error());
+  if (!file.create(*path)) return std::unexpected(file.error());
   const std::vector<std::uint8_t> raster = qr_grey_picture(*qr, kPngSize);
   auto written = write_png_rows({kPngSize, kPngSize, PNG_COLOR_TYPE_GRAY, 8},
                                 [&](std::uint32_t y) { return raster.data() + static_cast<std::size_t>(y) * kPngSize; },
                                 file);
   if (!written || !file.close()) {
-    std::string error = written ? file.error() : written.error();
+    std::string error = written ? file.error() : written.error().text;
     file.close();
     std::error_code ignored;
     std::filesystem::remove(*path, ignored);
-    return cmd::fail(error);
+    return base::fail(error);
   }
   return output_path_text(*path);
 }
 
-cmd::CommandResult<std::string> get_barcode(const std::string& text) {
+base::Result<std::string> get_barcode(const std::string& text) {
   auto modules = encode_code39(text);
   if (!modules) return std::unexpected(modules.error());
   auto png = barcode_picture(*modules);
@@ -59,7 +59,7 @@ cmd::CommandResult<std::string> get_barcode(const std::string& text) {
   return base64_of(*png);
 }
 
-cmd::CommandResult<std::string> export_barcode(const std::string& text) {
+base::Result<std::string> export_barcode(const std::string& text) {
   auto path = picture_output_path();
   if (!path) return std::unexpected(path.error());
   auto modules = encode_code39(text);
@@ -67,9 +67,9 @@ cmd::CommandResult<std::string> export_barcode(const std::string& text) {
   auto png = barcode_picture(*modules);
   if (!png) return std::unexpected(png.error());
   FileSink file;
-  if (!file.create(*path)) return cmd::fail(file.error());
+  if (!file.create(*path)) return std::unexpected(file.error());
   // A partly written file stays.
-  if (!file.write(png->data(), png->size()) || !file.close()) return cmd::fail(file.error());
+  if (!file.write(png->data(), png->size()) || !file.close()) return std::unexpected(file.error());
   return output_path_text(*path);
 }
 

@@ -60,13 +60,13 @@ struct Closer {
   void operator()(TIFF* t) const { TIFFClose(t); }
 };
 
-std::unexpected<std::string> tiff_error(const Source& src, std::string_view fallback) {
+std::unexpected<base::Error> tiff_error(const Source& src, std::string_view fallback) {
   return format_error(Format::Tiff, src.error.empty() ? fallback : std::string_view(src.error));
 }
 
 }  // namespace
 
-Result<Picture> decode_tiff(Bytes data, std::uint64_t allowance) {
+base::Result<Picture> decode_tiff(Bytes data, std::uint64_t allowance) {
   Source src{data, 0, {}};
   TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
   if (opts == nullptr) return format_error(Format::Tiff, "out of memory");

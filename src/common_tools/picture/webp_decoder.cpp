@@ -23,7 +23,7 @@ std::string_view status_text(VP8StatusCode code) {
   }
 }
 
-Result<Picture> first_frame(Bytes data, std::uint32_t width, std::uint32_t height, std::uint64_t allowance) {
+base::Result<Picture> first_frame(Bytes data, std::uint32_t width, std::uint32_t height, std::uint64_t allowance) {
   auto pic = allocate_picture(width, height, Layout::Rgba8, allowance);
   if (!pic) return pic;
   WebPAnimDecoderOptions options;
@@ -46,7 +46,7 @@ Result<Picture> first_frame(Bytes data, std::uint32_t width, std::uint32_t heigh
 
 }  // namespace
 
-Result<Picture> decode_webp(Bytes data, std::uint64_t allowance) {
+base::Result<Picture> decode_webp(Bytes data, std::uint64_t allowance) {
   WebPBitstreamFeatures f;
   VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &f);
   if (status != VP8_STATUS_OK) return format_error(Format::WebP, status_text(status));

@@ -1,5 +1,8 @@
 #include "common_tools/sql_lite/menu_config.hpp"
 
+#include <optional>
+
+#include "common_tools/json/value_reasons.hpp"
 #include "common_tools/json/writer.hpp"
 
 namespace bren_vale::common_tools::sql_lite {
@@ -8,10 +11,7 @@ namespace {
 
 constexpr std::string_view kRecord = "struct GetMenuConfigReq";
 
-cmd::ArgResult<std::int32_t> read_field(const json::Value& v) {
-  // I32::read only looks at the value.
-  return cmd::arg::I32::read(const_cast<json::Value&>(v));
-}
+base::Result<std::int32_t> read_field(const json::Value& v) { return json::read_i32(v); }
 
 std::string invalid_length(std::size_t n, std::string_view expected) {
   return "invalid length " + std::to_string(n) + ", expected " + std::string(expected);
@@ -19,7 +19,7 @@ std::string invalid_length(std::size_t n, std::string_view expected) {
 
 // Elements are read in order, so a bad first element is reported before a
 // missing or surplus one.
-cmd::ArgResult<GetMenuConfigReq> from_array(const json::Array& a) {
+base::Result<GetMenuConfigReq> from_array(const json::Array& a) {
   static constexpr std::string_view kTwo = "struct GetMenuConfigReq with 2 elements";
   if (a.empty()) return std::unexpected(invalid_length(0, kTwo));
   auto menu = read_field(a[0]);
@@ -32,7 +32,7 @@ cmd::ArgResult<GetMenuConfigReq> from_array(const json::Array& a) {
 }
 
 // Members are met in key order; a field's value is read when it is met.
-cmd::ArgResult<GetMenuConfigReq> from_object(const json::Object& o) {
+base::Result<GetMenuConfigReq> from_object(const json::Object& o) {
   std::optional<std::int32_t> menu, source;
   for (const auto& [key, value] : o) {
     std::optional<std::int32_t>* slot = key == "menu_index" ? &menu : key == "source_index" ? &source : nullptr;
@@ -48,10 +48,10 @@ cmd::ArgResult<GetMenuConfigReq> from_object(const json::Object& o) {
 
 }  // namespace
 
-cmd::ArgResult<GetMenuConfigReq> read_get_menu_config_req(const json::Value& v) {
+base::Result<GetMenuConfigReq> read_get_menu_config_req(const json::Value& v) {
   if (v.is_array()) return from_array(v.as_array());
   if (v.is_object()) return from_object(v.as_object());
-  return std::unexpected(cmd::invalid_type(v, kRecord));
+  return std::unexpected(json::invalid_type(v, kRecord));
 }
 
 json::Value to_json(const std::vector<MenuConfig>& rows) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common_tools/cmd/args.hpp"
+#include "base/error.hpp"
 #include "common_tools/json/value.hpp"
 
 namespace bren_vale::common_tools::sql_lite {
@@ -25,7 +25,7 @@ struct GetMenuConfigReq {
 
 // One GetMenuConfigReq from an object {menu_index, source_index} (other keys
 // skipped) or an array of exactly two integers; the reason on refusal.
-cmd::ArgResult<GetMenuConfigReq> read_get_menu_config_req(const json::Value& v);
+base::Result<GetMenuConfigReq> read_get_menu_config_req(const json::Value& v);
 
 // [{"id":..,"menu_index":..,"source_index":..},...], in list order.
 json::Value to_json(const std::vector<MenuConfig>& rows);

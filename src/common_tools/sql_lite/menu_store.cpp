@@ -16,7 +16,13 @@ constexpr std::string_view kDelete = "delete from menu_config";
 constexpr std::string_view kInsert = "insert into menu_config (menu_index,source_index) values (?1,?2)";
 constexpr std::string_view kUpdate = "update menu_config set menu_index=(?1) where source_index=(?2) ";
 
-std::unexpected<std::string> sqlite_error(sqlite3* db) { return std::unexpected(std::string(sqlite3_errmsg(db))); }
+// The store's log texts. "aa" (one per row shifted) and the misspelt
+// "souce_index" read like leftovers but are kept on purpose: the log has
+// always shown them, and tests look for them.
+constexpr char kShiftedMark[] = "aa";
+constexpr char kMoveLabel[] = "souce_index:";
+
+std::unexpected<base::Error> sqlite_error(sqlite3* db) { return base::fail(sqlite3_errmsg(db)); }
 
 // A statement prepared for one use and finalized when it goes.
 class Statement {
@@ -33,7 +39,7 @@ class Statement {
   sqlite3_stmt* s_;
 };
 
-StoreResult<Statement> prepare(sqlite3* db, std::string_view sql) {
+base::Result<Statement> prepare(sqlite3* db, std::string_view sql) {
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &s, nullptr) != SQLITE_OK) {
     sqlite3_finalize(s);
@@ -43,7 +49,7 @@ StoreResult<Statement> prepare(sqlite3* db, std::string_view sql) {
 }
 
 // Runs a statement that yields no rows, its parameters bound as 64-bit integers.
-StoreResult<void> execute(sqlite3* db, std::string_view sql, std::initializer_list<std::int64_t> params) {
+base::Result<void> execute(sqlite3* db, std::string_view sql, std::initializer_list<std::int64_t> params) {
   auto stmt = prepare(db, sql);
   if (!stmt) return std::unexpected(std::move(stmt.error()));
   int i = 1;
@@ -59,7 +65,7 @@ StoreResult<void> execute(sqlite3* db, std::string_view sql, std::initializer_li
 // or interleaves with half of a rebuild or a move. Rolls back unless committed.
 class Transaction {
  public:
-  static StoreResult<Transaction> begin(sqlite3* db) {
+  static base::Result<Transaction> begin(sqlite3* db) {
     if (auto r = execute(db, "BEGIN IMMEDIATE", {}); !r) {
       // A read-only file can still be read consistently; a write then fails
       // with SQLite's own text, as it would without a transaction.
@@ -76,7 +82,7 @@ class Transaction {
     // SQLite may already have rolled back after some errors (a full disk, an I/O error).
     if (db_ != nullptr && sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
-  StoreResult<void> commit() {
+  base::Result<void> commit() {
     auto r = execute(db_, "COMMIT", {});
     if (r) db_ = nullptr;
     return r;
@@ -96,7 +102,7 @@ std::string_view column_type_name(int type) {
   }
 }
 
-StoreResult<std::int32_t> read_column(sqlite3_stmt* row, int index) {
+base::Result<std::int32_t> read_column(sqlite3_stmt* row, int index) {
   int type = sqlite3_column_type(row, index);
   if (type != SQLITE_INTEGER) {
     const char* name = sqlite3_column_name(row, index);
@@ -118,7 +124,7 @@ void log_info(const std::string& message) { log::info(kLogTarget, message); }
 
 }  // namespace
 
-StoreResult<MenuConfig> read_menu_config_row(sqlite3_stmt* row) {
+base::Result<MenuConfig> read_menu_config_row(sqlite3_stmt* row) {
   MenuConfig out{};
   std::int32_t* fields[] = {&out.id, &out.menu_index, &out.source_index};
   for (int i = 0; i < 3; ++i) {
@@ -129,7 +135,7 @@ StoreResult<MenuConfig> read_menu_config_row(sqlite3_stmt* row) {
   return out;
 }
 
-StoreResult<std::vector<MenuConfig>> load_menu_configs(sqlite3* db) {
+base::Result<std::vector<MenuConfig>> load_menu_configs(sqlite3* db) {
   auto stmt = prepare(db, kSelect);
   if (!stmt) return std::unexpected(std::move(stmt.error()));
   std::vector<MenuConfig> rows;
@@ -143,7 +149,7 @@ StoreResult<std::vector<MenuConfig>> load_menu_configs(sqlite3* db) {
   }
 }
 
-StoreResult<void> rebuild_menu_config(sqlite3* db, const std::vector<GetMenuConfigReq>& reqs) {
+base::Result<void> rebuild_menu_config(sqlite3* db, const std::vector<GetMenuConfigReq>& reqs) {
   if (auto r = execute(db, kDelete, {}); !r) return r;
   for (const auto& req : reqs)
     if (auto r = execute(db, kInsert, {req.menu_index, req.source_index}); !r) return r;
@@ -165,44 +171,44 @@ void shift_menu_indexes(std::vector<MenuConfig>& rows, std::int32_t start, std::
       else if (start < m && m <= end)
         m = m - 1;
     }
-    log_info("aa");
+    log_info(kShiftedMark);
   }
 }
 
-cmd::CommandResult<std::vector<MenuConfig>> get_menu_config(SqlLiteState& state,
-                                                            std::vector<GetMenuConfigReq> reqs) {
+base::Result<std::vector<MenuConfig>> get_menu_config(SqlLiteState& state,
+                                                      std::vector<GetMenuConfigReq> reqs) {
   auto guard = state.lock();
-  if (!guard) return cmd::fail(guard.error());
+  if (!guard) return std::unexpected(guard.error());
   sqlite3* db = guard->connection();
   auto transaction = Transaction::begin(db);
-  if (!transaction) return cmd::fail(std::move(transaction.error()));
+  if (!transaction) return std::unexpected(std::move(transaction.error()));
   auto rows = load_menu_configs(db);
-  if (!rows) return cmd::fail(std::move(rows.error()));
+  if (!rows) return std::unexpected(std::move(rows.error()));
   if (rows->empty() || rows->size() != reqs.size()) {
-    if (auto r = rebuild_menu_config(db, reqs); !r) return cmd::fail(std::move(r.error()));
+    if (auto r = rebuild_menu_config(db, reqs); !r) return std::unexpected(std::move(r.error()));
     rows = load_menu_configs(db);
-    if (!rows) return cmd::fail(std::move(rows.error()));
+    if (!rows) return std::unexpected(std::move(rows.error()));
   }
-  if (auto r = transaction->commit(); !r) return cmd::fail(std::move(r.error()));
+  if (auto r = transaction->commit(); !r) return std::unexpected(std::move(r.error()));
   sort_rows(*rows);
   return std::move(*rows);
 }
 
-cmd::CommandResult<json::Null> set_menu_index(SqlLiteState& state, std::int32_t source_index,
-                                              std::int32_t dst_menu_index) {
-  log_info("souce_index:" + std::to_string(source_index) + ",dst_menu_index:" + std::to_string(dst_menu_index));
+base::Result<json::Null> set_menu_index(SqlLiteState& state, std::int32_t source_index,
+                                        std::int32_t dst_menu_index) {
+  log_info(std::string(kMoveLabel) + std::to_string(source_index) + ",dst_menu_index:" + std::to_string(dst_menu_index));
   auto guard = state.lock();
-  if (!guard) return cmd::fail(guard.error());
+  if (!guard) return std::unexpected(guard.error());
   sqlite3* db = guard->connection();
   auto transaction = Transaction::begin(db);
-  if (!transaction) return cmd::fail(std::move(transaction.error()));
+  if (!transaction) return std::unexpected(std::move(transaction.error()));
   auto rows = load_menu_configs(db);
-  if (!rows) return cmd::fail(std::move(rows.error()));
+  if (!rows) return std::unexpected(std::move(rows.error()));
 
   std::int32_t source_menu_index = 0;
   for (const auto& row : *rows)
     if (row.source_index == source_index) source_menu_index = row.menu_index;
-  if (rows->empty()) return cmd::fail("menu_config is empty");
+  if (rows->empty()) return base::fail("menu_config is empty");
 
   bool move_forward = source_menu_index > dst_menu_index;
   std::int32_t start = std::min(source_menu_index, dst_menu_index);
@@ -220,8 +226,8 @@ cmd::CommandResult<json::Null> set_menu_index(SqlLiteState& state, std::int32_t 
   }
 
   for (const auto& row : *rows)
-    if (auto r = execute(db, kUpdate, {row.menu_index, row.source_index}); !r) return cmd::fail(std::move(r.error()));
-  if (auto r = transaction->commit(); !r) return cmd::fail(std::move(r.error()));
+    if (auto r = execute(db, kUpdate, {row.menu_index, row.source_index}); !r) return std::unexpected(std::move(r.error()));
+  if (auto r = transaction->commit(); !r) return std::unexpected(std::move(r.error()));
   return json::Null{};
 }
 

@@ -4,12 +4,11 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <expected>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common_tools/cmd/command_error.hpp"
+#include "base/error.hpp"
 #include "common_tools/json/value.hpp"
 #include "common_tools/sql_lite/menu_config.hpp"
 #include "sql_lite/connection.hpp"
@@ -21,24 +20,21 @@ using ::bren_vale::sql_lite::connection::SqlLiteState;
 inline constexpr std::string_view kLogTarget = "bren_vale::common_tools::sql_lite";
 
 // Errors are SQLite's message for the connection, or a row reader's text.
-template <class T>
-using StoreResult = std::expected<T, std::string>;
-
-StoreResult<MenuConfig> read_menu_config_row(sqlite3_stmt* row);
+base::Result<MenuConfig> read_menu_config_row(sqlite3_stmt* row);
 // Every row in select order (ascending id).
-StoreResult<std::vector<MenuConfig>> load_menu_configs(sqlite3* db);
+base::Result<std::vector<MenuConfig>> load_menu_configs(sqlite3* db);
 // Deletes every row, then inserts the pairs in order, inside the caller's transaction.
-StoreResult<void> rebuild_menu_config(sqlite3* db, const std::vector<GetMenuConfigReq>& reqs);
+base::Result<void> rebuild_menu_config(sqlite3* db, const std::vector<GetMenuConfigReq>& reqs);
 // Moves the rows at one end of [start, end] to the other end and shifts the
 // rows between by one place; logs "aa" after each row.
 void shift_menu_indexes(std::vector<MenuConfig>& rows, std::int32_t start, std::int32_t end, bool move_forward);
 
 // The stored order sorted by menu_index; the table is first replaced by the
 // requested pairs when it is empty or holds another number of rows.
-cmd::CommandResult<std::vector<MenuConfig>> get_menu_config(SqlLiteState& state,
-                                                            std::vector<GetMenuConfigReq> reqs);
+base::Result<std::vector<MenuConfig>> get_menu_config(SqlLiteState& state,
+                                                      std::vector<GetMenuConfigReq> reqs);
 // Moves the entry whose source_index is source_index to dst_menu_index.
-cmd::CommandResult<json::Null> set_menu_index(SqlLiteState& state, std::int32_t source_index,
-                                              std::int32_t dst_menu_index);
+base::Result<json::Null> set_menu_index(SqlLiteState& state, std::int32_t source_index,
+                                        std::int32_t dst_menu_index);
 
 }  // namespace bren_vale::common_tools::sql_lite

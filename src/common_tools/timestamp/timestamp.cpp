@@ -19,24 +19,24 @@ constexpr char kBeyondLastWallClock[] = "timestamp is after +262143-12-31 23:59:
 
 }  // namespace
 
-cmd::CommandResult<std::string> get_current_timestamp() {
+base::Result<std::string> get_current_timestamp() {
   using namespace std::chrono;
   const auto now = floor<seconds>(system_clock::now().time_since_epoch());
   return std::to_string(now.count());
 }
 
-cmd::CommandResult<std::string> format_timestamp_to_datetime(std::int64_t timestamp) {
-  if (timestamp < kMinUtc || timestamp > kMaxUtc) return cmd::fail("");
-  if (timestamp > kMaxUtc - kZoneOffset) return cmd::fail(kBeyondLastWallClock);
+base::Result<std::string> format_timestamp_to_datetime(std::int64_t timestamp) {
+  if (timestamp < kMinUtc || timestamp > kMaxUtc) return base::fail("");
+  if (timestamp > kMaxUtc - kZoneOffset) return base::fail(kBeyondLastWallClock);
   return format_wall_clock(timestamp + kZoneOffset);
 }
 
-cmd::CommandResult<std::string> format_datetime_to_timestamp(const std::string& source) {
+base::Result<std::string> format_datetime_to_timestamp(const std::string& source) {
   std::string line = "aaaaaaa";
   line += source;
   log::info(kCmdTarget, line);
   auto ts = read_datetime(source + kZoneSuffix);
-  if (!ts) return cmd::fail(std::string(read_error_text(ts.error())));
+  if (!ts) return base::fail(std::string(read_error_text(ts.error())));
   std::string text = std::to_string(*ts);
   log::info(kTimestampTarget, "aaa;" + text);
   return text;

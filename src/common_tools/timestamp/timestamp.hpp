@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <string>
 
-#include "common_tools/cmd/command_error.hpp"
+#include "base/error.hpp"
 
 namespace bren_vale::timestamp {
 
 inline constexpr std::int64_t kZoneOffset = 8 * 3600;
 
 // Whole seconds of the system clock, rounded down (negative before 1970).
-cmd::CommandResult<std::string> get_current_timestamp();
-cmd::CommandResult<std::string> format_timestamp_to_datetime(std::int64_t timestamp);
-cmd::CommandResult<std::string> format_datetime_to_timestamp(const std::string& source);
+base::Result<std::string> get_current_timestamp();
+base::Result<std::string> format_timestamp_to_datetime(std::int64_t timestamp);
+base::Result<std::string> format_datetime_to_timestamp(const std::string& source);
 
 }  // namespace bren_vale::timestamp

@@ -2,9 +2,10 @@
 // Standard-alphabet Base64 with "=" padding; decoding is canonical and names
 // the first fault with a fixed text.
 #include <cstddef>
-#include <expected>
 #include <string>
 #include <string_view>
+
+#include "base/error.hpp"
 
 namespace bren_vale::codec {
 
@@ -17,6 +18,6 @@ char* base64_encode_to(std::string_view bytes, char* out);
 // The decoded bytes, or one of: "Invalid byte {}, offset {}.",
 // "Encoded text cannot have a 6-bit remainder.", "Invalid last symbol {}, offset {}.",
 // "Invalid padding".
-std::expected<std::string, std::string> base64_decode(std::string_view text);
+base::Result<std::string> base64_decode(std::string_view text);
 
 }  // namespace bren_vale::codec

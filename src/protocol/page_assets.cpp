@@ -1,12 +1,12 @@
-#include "shell/protocol/page_assets.hpp"
+#include "protocol/page_assets.hpp"
 
 #include <brotli/decode.h>
 
 #include <array>
 #include <utility>
 
-#include "common_tools/codec/percent.hpp"
-#include "common_tools/codec/utf8.hpp"
+#include "base/codec/percent.hpp"
+#include "base/codec/utf8.hpp"
 
 namespace bren_vale::shell {
 

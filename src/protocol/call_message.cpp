@@ -1,4 +1,4 @@
-#include "shell/protocol/call_message.hpp"
+#include "protocol/call_message.hpp"
 
 #include <array>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "common_tools/codec/base64.hpp"
+#include "base/codec/base64.hpp"
 
 #include <array>
 #include <cstdint>
@@ -64,7 +64,7 @@ std::string base64_encode(std::string_view bytes) {
   return out;
 }
 
-std::expected<std::string, std::string> base64_decode(std::string_view text) {
+base::Result<std::string> base64_decode(std::string_view text) {
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   if (n == 0) return std::string();

@@ -1,15 +1,15 @@
 #pragma once
 // Strict hexadecimal decoding: two digits per byte, either letter case.
-#include <expected>
 #include <string>
 #include <string_view>
 
-#include "common_tools/codec/percent.hpp"  // hex_encode, hex_digit_value
+#include "base/codec/percent.hpp"  // hex_encode, hex_digit_value
+#include "base/error.hpp"
 
 namespace bren_vale::codec {
 
 // The bytes, or "Odd number of digits" (checked first, whatever the text holds)
 // or "Invalid character 'c' at position N" for the first byte that is no digit.
-std::expected<std::string, std::string> hex_decode(std::string_view text);
+base::Result<std::string> hex_decode(std::string_view text);
 
 }  // namespace bren_vale::codec

@@ -1,6 +1,6 @@
-#include "common_tools/codec/hex.hpp"
+#include "base/codec/hex.hpp"
 
-#include "common_tools/codec/utf8.hpp"
+#include "base/codec/utf8.hpp"
 
 namespace bren_vale::codec {
 
@@ -33,7 +33,7 @@ std::string quoted_char(unsigned char b) {
 
 }  // namespace
 
-std::expected<std::string, std::string> hex_decode(std::string_view text) {
+base::Result<std::string> hex_decode(std::string_view text) {
   if (text.size() % 2 != 0) return std::unexpected(std::string("Odd number of digits"));
   std::string out(text.size() / 2, '\0');
   for (std::size_t i = 0; i < text.size(); i += 2) {

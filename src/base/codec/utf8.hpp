@@ -2,9 +2,10 @@
 // UTF-8 helpers: encoding a scalar, the strict check with its error texts and
 // the lenient reading that replaces ill-formed parts with U+FFFD.
 #include <cstddef>
-#include <expected>
 #include <string>
 #include <string_view>
+
+#include "base/error.hpp"
 
 namespace bren_vale::codec {
 
@@ -15,7 +16,7 @@ std::size_t valid_utf8_prefix_len(std::string_view s);
 
 // The first point where s stops being UTF-8: "incomplete utf-8 byte sequence
 // from index N" or "invalid utf-8 sequence of L bytes from index N".
-std::expected<void, std::string> check_utf8(std::string_view s);
+base::Result<void> check_utf8(std::string_view s);
 
 // Each maximal ill-formed subsequence becomes one U+FFFD.
 std::string utf8_lossy(std::string_view s);

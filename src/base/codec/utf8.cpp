@@ -1,4 +1,4 @@
-#include "common_tools/codec/utf8.hpp"
+#include "base/codec/utf8.hpp"
 
 namespace bren_vale::codec {
 
@@ -60,7 +60,7 @@ void append_utf8(std::string& out, char32_t cp) {
 
 std::size_t valid_utf8_prefix_len(std::string_view s) { return s.empty() ? 0 : scan(s).valid; }
 
-std::expected<void, std::string> check_utf8(std::string_view s) {
+base::Result<void> check_utf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     if (static_cast<unsigned char>(s[i]) < 0x80) {

@@ -1,8 +1,8 @@
-#include "common_tools/codec/debug_quote.hpp"
+#include "base/codec/debug_quote.hpp"
 
 #include <cstdio>
 
-#include "common_tools/codec/utf8.hpp"
+#include "base/codec/utf8.hpp"
 
 namespace bren_vale::codec {
 

@@ -1,4 +1,4 @@
-#include "common_tools/codec/percent.hpp"
+#include "base/codec/percent.hpp"
 
 #include <array>
 #include <cstring>
