@@ -18,11 +18,14 @@ struct Limits {
   long cpu_seconds;  // a guard against a busy loop
 };
 
+// Each member has an initializer of its own, so that a call names only the
+// ones it needs ({.input = ..., .home = ...}) and g++ 12 does not call the
+// others missing.
 struct Invocation {
   std::vector<std::string> args{"--batch"};
   std::string input{};  // standard input
   // HOME, and XDG_DATA_HOME as <home>/.local/share unless data_home is given;
-  // an empty home leaves both as this process has them.
+  // an empty one leaves the variable as this process has it.
   std::filesystem::path home{};
   std::filesystem::path data_home{};
   std::filesystem::path cwd{};  // empty: this process's
