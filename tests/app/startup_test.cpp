@@ -1,10 +1,7 @@
 // Start-up as brenvale-invoke performs it: the same home, database, log file
 // and failure report as the program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -14,46 +11,28 @@
 
 #include "app/startup.hpp"
 #include "common_tools/cmd/dispatcher.hpp"
+#include "support/files.hpp"
+#include "support/invoke.hpp"
 
 namespace fs = std::filesystem;
 using namespace bren_vale;
+using brenvale_test::Invocation;
+using brenvale_test::Outcome;
+using brenvale_test::read_file;
 
 namespace {
 
-struct Outcome {
-  int exit_code;
-  std::string out, err;
-};
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class StartupTest : public testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("brenvale-startup-" + std::to_string(::getpid()) + "-" +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "home");
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { fs::create_directories(root_ / "home"); }
 
   // Runs brenvale-invoke --batch with the given home and data home.
-  Outcome invoke(const fs::path& home, const std::string& calls, const fs::path& data = {}) {
-    std::ofstream(root_ / "calls") << calls;
-    std::string data_home = (data.empty() ? home / ".local/share" : data).string();
-    std::string cmd = "HOME='" + home.string() + "' XDG_DATA_HOME='" + data_home + "' '" BRENVALE_INVOKE
-                      "' --batch < '" + (root_ / "calls").string() + "' > '" + (root_ / "out").string() + "' 2> '" +
-                      (root_ / "err").string() + "'";
-    int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(root_ / "out"), read_file(root_ / "err")};
+  static Outcome invoke(const fs::path& home, const std::string& calls, const fs::path& data = {}) {
+    return brenvale_test::run_invoke({.input = calls, .home = home, .data_home = data});
   }
 
-  fs::path root_;
+  brenvale_test::TempFolder folder_{"startup"};
+  const fs::path& root_ = folder_.path();
 };
 
 const std::string kDefaults = R"([[0,0],[1,1],[2,2],[3,3],[4,4],[5,5],[6,6],[7,7],[8,8]])";
@@ -115,25 +94,20 @@ TEST_F(StartupTest, ALogThatCannotBePreparedEndsTheRunLikeAStartUpFailure) {
 TEST_F(StartupTest, ProcessesStartingAndMovingAtOnceKeepTheOrderWhole) {
   constexpr int kProcesses = 8, kMoves = 12;
   fs::path home = root_ / "home";
-  const std::string env = "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / ".local/share").string() + "' ";
-  std::string script;
+  std::vector<brenvale_test::RunningInvoke> running;
   for (int i = 0; i < kProcesses; ++i) {
     std::string calls = "{\"cmd\":\"get_menu_config\",\"args\":{\"getMenuConfigReqs\":" + kDefaults + "}}\n";
     for (int k = 0; k < kMoves; ++k)
       calls += "{\"cmd\":\"set_menu_index\",\"args\":{\"sourceIndex\":" + std::to_string((i + k) % 9) +
                ",\"dstMenuIndex\":" + std::to_string((i * 3 + k * 5) % 9) + "}}\n";
-    const std::string n = std::to_string(i);
-    std::ofstream(root_ / ("calls" + n)) << calls;
-    script += "(" + env + "'" BRENVALE_INVOKE "' --batch < '" + (root_ / ("calls" + n)).string() + "' > '" +
-              (root_ / ("out" + n)).string() + "' 2>/dev/null; echo $? > '" + (root_ / ("code" + n)).string() +
-              "') & ";
+    running.emplace_back(Invocation{.input = calls, .home = home});
   }
-  script += "wait";
-  ASSERT_EQ(std::system(script.c_str()), 0);
+  std::vector<Outcome> outcomes;
+  for (auto& r : running) outcomes.push_back(r.finish());
   for (int i = 0; i < kProcesses; ++i) {
     const std::string n = std::to_string(i);
-    EXPECT_EQ(read_file(root_ / ("code" + n)), "0\n") << "process " << n;
-    std::istringstream out(read_file(root_ / ("out" + n)));
+    EXPECT_EQ(outcomes[i].exit_code, 0) << "process " << n;
+    std::istringstream out(outcomes[i].out);
     int replies = 0;
     for (std::string line; std::getline(out, line); ++replies)
       EXPECT_NE(line.find(R"(\"response_code\":0)"), std::string::npos) << "process " << n << ": " << line;
@@ -150,12 +124,10 @@ TEST_F(StartupTest, ProcessesStartingAndMovingAtOnceKeepTheOrderWhole) {
 }
 
 TEST_F(StartupTest, HelpListsEveryCommandWithItsKeysAndNeedsNoHome) {
-  std::string cmd = "HOME='" + (root_ / "missing").string() + "' '" BRENVALE_INVOKE "' --help > '" +
-                    (root_ / "out").string() + "' 2>&1";
-  int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::string help = read_file(root_ / "out");
+  Outcome r = brenvale_test::run_invoke({.args = {"--help"}, .home = root_ / "missing"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  const std::string& help = r.out;
   EXPECT_TRUE(help.starts_with("usage: brenvale-invoke ")) << help;
   for (const cmd::CommandEntry& entry : cmd::command_table()) {
     std::string line = "\n  " + std::string(entry.name);

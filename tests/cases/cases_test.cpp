@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +19,7 @@
 #include "base/version.hpp"
 #include "common_tools/json/reader.hpp"
 #include "common_tools/json/writer.hpp"
+#include "support/invoke.hpp"
 
 namespace fs = std::filesystem;
 using namespace bren_vale;
@@ -38,12 +38,6 @@ std::vector<fs::path> case_files() {
     if (e.path().extension() == ".jsonl") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   return files;
-}
-
-std::string shell_quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
 }
 
 std::string with_version(std::string line) {
@@ -71,31 +65,15 @@ TEST_P(CaseFile, EveryCaseAnswersAsExpected) {
     cases.push_back({n, line, std::move(*spec)});
   }
 
-  fs::path home = fs::temp_directory_path() / ("brenvale-cases-" + std::to_string(::getpid()) + "-" +
-                                               GetParam().stem().string());
-  fs::remove_all(home);
-  fs::create_directories(home);
-  fs::path in_file = home / "calls.jsonl";
-  std::ofstream(in_file) << input;
+  const brenvale_test::TempFolder home("cases");
   // A regular empty file that the digest cases name.
-  std::ofstream(home / "empty").flush();
-  std::string command = "cd " + shell_quote(home.string()) + " && HOME=" + shell_quote(home.string()) +
-                        " XDG_DATA_HOME=" + shell_quote((home / ".local/share").string()) + " " +
-                        shell_quote(BRENVALE_INVOKE) + " --batch < calls.jsonl 2>/dev/null";
-  FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
+  std::ofstream(home.path() / "empty").flush();
+  brenvale_test::Outcome run =
+      brenvale_test::run_invoke({.input = input, .home = home.path(), .cwd = home.path()});
+  // Whole lines only: a reply cut short shows as a line too few.
   std::vector<std::string> outputs;
-  std::string current;
-  for (int c; (c = std::fgetc(p)) != EOF;) {
-    if (c == '\n') {
-      outputs.push_back(current);
-      current.clear();
-    } else {
-      current.push_back(static_cast<char>(c));
-    }
-  }
-  pclose(p);
-  fs::remove_all(home);
+  for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
+    outputs.push_back(run.out.substr(at, end - at));
   ASSERT_EQ(outputs.size(), cases.size()) << "brenvale-invoke answered a different number of lines";
 
   for (std::size_t k = 0; k < cases.size(); ++k) {

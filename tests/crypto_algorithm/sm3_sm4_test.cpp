@@ -142,6 +142,7 @@ TEST(Sm4, RoundTrips) {
 TEST(Sm4, WrongIvGarblesOnlyTheFirstBlock) {
   const std::string plain(80, 'p');
   auto c = encrypt(request(plain, DataFormat::Text, DataFormat::Hex, Sm4Mode::Cbc));
+  ASSERT_TRUE(c) << c.error().text;
   auto r = request(*c, DataFormat::Hex, DataFormat::Hex, Sm4Mode::Cbc);
   r.iv = "ffffffffffffffffffffffffffffffff";
   auto m = sm4_decrypt(r);
@@ -180,7 +181,9 @@ TEST(Sm4, EncryptCheckOrder) {
 }
 
 TEST(Sm4, DecryptCheckOrderAndGuardedStep) {
-  const std::string c = *encrypt(request("hello", DataFormat::Text, DataFormat::Hex, Sm4Mode::Cbc));
+  const auto encrypted = encrypt(request("hello", DataFormat::Text, DataFormat::Hex, Sm4Mode::Cbc));
+  ASSERT_TRUE(encrypted) << encrypted.error().text;
+  const std::string c = *encrypted;
   auto base = [&] { return request(c, DataFormat::Hex, DataFormat::Text, Sm4Mode::Cbc); };
   const std::pair<std::function<void(Sm4EncryptRequest&)>, const char*> cases[] = {
       {[](auto& r) { r.input_format = DataFormat::Text; r.key = ""; r.source_string = "!"; },

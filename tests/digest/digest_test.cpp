@@ -8,6 +8,7 @@
 
 #include "common_tools/digest/digest.hpp"
 #include "common_tools/json/writer.hpp"
+#include "support/files.hpp"
 
 namespace fs = std::filesystem;
 using namespace bren_vale;
@@ -30,20 +31,14 @@ std::size_t open_fd_count() {
 
 class DigestFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("brenvale-digest-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string write(const std::string& name, const std::string& bytes) {
     fs::path p = dir_ / name;
     std::ofstream(p, std::ios::binary) << bytes;
     return p.string();
   }
 
-  fs::path dir_;
+  brenvale_test::TempFolder folder_{"digest"};
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(DigestFiles, SizesAroundTheChunkMatchKnownValuesAndTheTextPath) {

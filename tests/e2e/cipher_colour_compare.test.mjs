@@ -3,22 +3,11 @@
 // alpha slider, the comparison's line marks and JSON formatting, and a look at
 // each page in the light and the dark theme.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { Page } from "./page-lib.mjs";
-import { Session } from "./webdriver.mjs";
+import { programForTests } from "./page-lib.mjs";
 
-let s;
-let p;
-
-before(async () => {
-  s = await Session.start();
-  p = new Page(s);
-  await s.waitFor(`return document.querySelectorAll("nav button").length > 0`, 20000);
-});
-after(async () => {
-  if (s) await s.end().catch(() => {});
-});
+const { s, p } = programForTests();
 
 const TEXT = `//textarea[@placeholder="请输入需要加密/解密的文本。"]`;
 const OUTPUT = `//textarea[@disabled]`;

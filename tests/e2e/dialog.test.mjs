@@ -3,28 +3,23 @@
 import assert from "node:assert/strict";
 import { copyFileSync, mkdirSync } from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { Session } from "./webdriver.mjs";
+import { programForTests } from "./page-lib.mjs";
 import { sleep, waitUntil, windows, x } from "./x11.mjs";
 
-let s;
 const here = path.dirname(fileURLToPath(import.meta.url));
 const pictures = path.join(process.env.BRENVALE_E2E_WORK, "pictures");
 const picked = path.join(pictures, "wrench.png");
 const other = path.join(pictures, "other.png");
 
-before(async () => {
+before(() => {
   mkdirSync(pictures, { recursive: true });
   copyFileSync(path.join(here, "fixtures", "picture.png"), picked);
   copyFileSync(path.join(here, "fixtures", "picture.png"), other);
-  s = await Session.start();
-  await s.waitFor(`return document.readyState === "complete"`);
 });
-after(async () => {
-  if (s) await s.end().catch(() => {});
-});
+const { s } = programForTests({ ready: `return document.readyState === "complete"` });
 
 const OPEN = `
   const [options] = arguments;

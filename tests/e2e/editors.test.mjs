@@ -3,22 +3,11 @@
 // with no closed tags, brackets or quotes, no completion and no indentation
 // of the editor's own.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { Page } from "./page-lib.mjs";
-import { Session } from "./webdriver.mjs";
+import { programForTests } from "./page-lib.mjs";
 
-let s;
-let p;
-
-before(async () => {
-  s = await Session.start();
-  p = new Page(s);
-  await s.waitFor(`return document.querySelectorAll("nav button").length > 0`, 20000);
-});
-after(async () => {
-  if (s) await s.end().catch(() => {});
-});
+const { s, p } = programForTests();
 
 // Texts a person types by hand, each with the openings that editors like to
 // close, lines indented by the typist, and closings at the start of a line.

@@ -5,29 +5,16 @@ import assert from "node:assert/strict";
 import { existsSync, readFileSync } from "node:fs";
 import { execFile } from "node:child_process";
 import path from "node:path";
-import { after, test } from "node:test";
+import { test } from "node:test";
 
-import { freshHome, Page, startIn, xpathText } from "./page-lib.mjs";
+import { freshHome, programForTests, programVersion, xpathText } from "./page-lib.mjs";
 
 const TABLE_ORDER = [
   "转换工具", "格式化", "UrlEncode/UrlDecode", "摘要算法(MD5,SHA)", " 时间戳", "二维码", "调色器", "文本对比", "加密算法",
 ];
 
 const home = freshHome("frame");
-let s;
-let p;
-
-// Ends the running program, if any, and starts it again on the same home.
-async function restart() {
-  if (s) await s.end();
-  s = await startIn(home);
-  p = new Page(s);
-  await s.waitFor(`return document.querySelectorAll("nav button").length === 9`, 20000);
-}
-
-after(async () => {
-  if (s) await s.end().catch(() => {});
-});
+const { s, p, restart } = programForTests({ home, ready: `return document.querySelectorAll("nav button").length === 9` });
 
 const sidebar = () => s.eval(`return [...document.querySelectorAll("nav button")].map((b) => b.textContent)`);
 const waitForOrder = (labels) =>
@@ -71,7 +58,6 @@ async function frameShots(name) {
 }
 
 test("on a fresh home the sidebar lists the nine tools in table order, the top one shown and highlighted", async () => {
-  await restart();
   assert.equal(await s.eval(`return document.title`), "Brenvale");
   assert.equal(await s.eval(`return document.querySelector("nav h2").textContent`), "常用工具");
   assert.deepEqual(await sidebar(), TABLE_ORDER);
@@ -85,12 +71,13 @@ test("on a fresh home the sidebar lists the nine tools in table order, the top o
 });
 
 test("the About dialog shows the program's version", async () => {
+  const version = programVersion();
   for (const item of ["About App", "Preferences"]) {
     await p.click(`//button[.="App"]`);
     await p.click(`//*[@role="menuitem"][.=${xpathText(item)}]`);
     await p.find(dialog);
-    const text = await s.waitFor(`const d = document.querySelector("[role=dialog]"); return d.innerText.includes("Version 0.0.18") && d.innerText`);
-    assert.match(text, /^Brenvale\nVersion 0\.0\.18\n/, item);
+    const text = await s.waitFor(`const d = document.querySelector("[role=dialog]"); return d.innerText.includes(${JSON.stringify(`Version ${version}`)}) && d.innerText`);
+    assert.ok(text.startsWith(`Brenvale\nVersion ${version}\n`), `${item}: ${text}`);
     assert.match(text, /本地离线小工具库。/);
     if (item === "About App") await p.snapshot("frame-about");
     await p.click(`${dialog}//button[.="Close"][not(span)]`);

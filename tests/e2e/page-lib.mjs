@@ -1,10 +1,12 @@
 // Helpers for using the program's pages as a person does, through WebDriver
-// and the X display: elements found by XPath, clicks, typing, the sidebar,
-// tabs, select boxes, the theme menu, toasts, the native file dialog,
-// snapshots, and homes of a test's own for restarting the program.
-import { chmodSync, mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
+// and the X display: the program started for a file's tests, elements found
+// by XPath, clicks, typing, the sidebar, tabs, select boxes, the theme menu,
+// toasts, the native file dialog, snapshots, homes of a test's own for
+// restarting the program, and the version the build gives it.
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { writeFile } from "node:fs/promises";
 import path from "node:path";
+import { after, before } from "node:test";
 
 import { Session } from "./webdriver.mjs";
 import { sleep, waitUntil, windows, x } from "./x11.mjs";
@@ -271,20 +273,39 @@ export function freshHome(name) {
   return { ...env, launcher };
 }
 
-// Starts the program in `home` under the driver; ending the session ends it,
-// and starting it again on the same home is a restart.
-export async function startIn(home) {
-  const res = await fetch(`${process.env.WEBDRIVER_URL}/session`, {
-    method: "POST",
-    headers: { "content-type": "application/json" },
-    body: JSON.stringify({
-      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: home.launcher, args: [] } } },
-    }),
-    signal: AbortSignal.timeout(60000),
+// The tool pages' frame has loaded: its sidebar lists the tools.
+export const SIDEBAR_SHOWN = `return document.readyState === "complete" && document.querySelectorAll("nav button").length > 0`;
+
+// The program for the tests of one file, as a session `s` and its page `p`:
+// started before the first test, in `home` (a freshHome) or else the
+// harness's home, and ended after the last. Before the tests, and after each
+// restart(), the page script `ready` holds (none when null).
+export function programForTests({ home, ready = SIDEBAR_SHOWN } = {}) {
+  const s = new Session(home ? home.launcher : process.env.BRENVALE_BINARY);
+  const p = new Page(s);
+  const start = async () => {
+    await s.open();
+    if (ready) await s.waitFor(ready, 20000);
+  };
+  before(start);
+  after(async () => {
+    if (s.id) await s.end().catch(() => {});
   });
-  const data = await res.json();
-  if (!res.ok) throw new Error(`POST /session: ${JSON.stringify(data.value)}`);
-  return new Session(data.value.sessionId);
+  // Ends the program and starts it again on the same home.
+  const restart = async () => {
+    if (s.id) await s.end();
+    await start();
+  };
+  return { s, p, restart };
+}
+
+// The program's version as the build wrote it down, or else as the project
+// declares it.
+export function programVersion() {
+  const written = path.join(process.env.BRENVALE_BUILD_DIR, "version.txt");
+  if (existsSync(written)) return readFileSync(written, "utf8").trim();
+  const project = readFileSync(new URL("../../CMakeLists.txt", import.meta.url), "utf8");
+  return project.match(/project\(brenvale VERSION (\d+\.\d+\.\d+)/)[1];
 }
 
 // The GTK file dialog of the program: a new window besides the main one.

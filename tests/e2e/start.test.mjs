@@ -3,17 +3,11 @@
 import assert from "node:assert/strict";
 import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { Session } from "./webdriver.mjs";
+import { programForTests, programVersion } from "./page-lib.mjs";
 
-let s;
-before(async () => {
-  s = await Session.start();
-});
-after(async () => {
-  if (s) await s.end().catch(() => {});
-});
+const { s } = programForTests({ ready: null });
 
 // Posts one call message and reports which page function got what.
 const CALL = `
@@ -48,7 +42,7 @@ test("a command call resolves with the reply text as a string", async () => {
   const r = await s.run(CALL, { cmd: "get_about_version" });
   assert.equal(r.which, "resolve");
   assert.equal(typeof r.value, "string");
-  assert.deepEqual(JSON.parse(r.value), { response_code: 0, response_msg: "0.0.18" });
+  assert.deepEqual(JSON.parse(r.value), { response_code: 0, response_msg: programVersion() });
 });
 
 test("arguments reach the command; keys no command reads are ignored", async () => {

@@ -4,26 +4,15 @@
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { Page } from "./page-lib.mjs";
-import { Session } from "./webdriver.mjs";
+import { programForTests } from "./page-lib.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const pictureText = readFileSync(path.join(here, "fixtures", "picture.png")).toString("base64");
 
-let s;
-let p;
-
-before(async () => {
-  s = await Session.start();
-  p = new Page(s);
-  await s.waitFor(`return document.readyState === "complete" && document.querySelectorAll("nav button").length > 0`);
-});
-after(async () => {
-  if (s) await s.end().catch(() => {});
-});
+const { s, p } = programForTests();
 
 const shownText = (xpath, text) => p.waitValue(xpath, (v) => v === text, text);
 

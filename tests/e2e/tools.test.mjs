@@ -6,12 +6,11 @@ import { execFile as execFileCb } from "node:child_process";
 import { createHash } from "node:crypto";
 import { copyFileSync, existsSync, mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
-import { Page, pickInDialog } from "./page-lib.mjs";
-import { Session } from "./webdriver.mjs";
+import { pickInDialog, programForTests } from "./page-lib.mjs";
 import { waitUntil } from "./x11.mjs";
 
 const execFile = promisify(execFileCb);
@@ -20,19 +19,11 @@ const home = process.env.HOME;
 const files = path.join(process.env.BRENVALE_E2E_WORK, "tool files");
 const picture = path.join(files, "wrench picture.png");
 
-let s;
-let p;
-
-before(async () => {
+before(() => {
   mkdirSync(files, { recursive: true });
   copyFileSync(path.join(here, "fixtures", "picture.png"), picture);
-  s = await Session.start();
-  p = new Page(s);
-  await s.waitFor(`return document.readyState === "complete" && document.querySelectorAll("nav button").length > 0`);
 });
-after(async () => {
-  if (s) await s.end().catch(() => {});
-});
+const { s, p } = programForTests();
 
 // Width and height from a PNG's header.
 function pngSize(bytes) {

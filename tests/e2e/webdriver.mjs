@@ -20,17 +20,25 @@ async function request(method, url, body, timeoutMs = 30000) {
 
 export class Session {
   // The program under test unless another binary is given (the benchmarks' floor).
-  static async start(binary = process.env.BRENVALE_BINARY) {
-    const value = await request("POST", "/session", {
-      capabilities: {
-        alwaysMatch: { "webkitgtk:browserOptions": { binary, args: [] } },
-      },
-    }, 60000);
-    return new Session(value.sessionId);
+  static start(binary = process.env.BRENVALE_BINARY) {
+    return new Session(binary).open();
   }
 
-  constructor(id) {
-    this.id = id;
+  // A session of the binary, launched by open(). Ending the session ends the
+  // program; opening it again starts the program anew.
+  constructor(binary = process.env.BRENVALE_BINARY) {
+    this.binary = binary;
+    this.id = null;
+  }
+
+  async open() {
+    const value = await request("POST", "/session", {
+      capabilities: {
+        alwaysMatch: { "webkitgtk:browserOptions": { binary: this.binary, args: [] } },
+      },
+    }, 60000);
+    this.id = value.sessionId;
+    return this;
   }
 
   call(method, url, body, timeoutMs) {
@@ -91,6 +99,8 @@ export class Session {
   }
 
   end() {
-    return request("DELETE", `/session/${this.id}`);
+    const id = this.id;
+    this.id = null;
+    return request("DELETE", `/session/${id}`);
   }
 }

@@ -2,23 +2,17 @@
 // under a memory limit: each one gets its clear reply instead of a hang, a
 // runaway allocation or a runtime's own message. A hang shows as this test's
 // timeout.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "common_tools/json/reader.hpp"
 #include "common_tools/json/writer.hpp"
 #include "picture/picture_fixtures.hpp"
+#include "support/invoke.hpp"
 
 namespace fs = std::filesystem;
 using namespace bren_vale;
@@ -32,7 +26,7 @@ namespace {
 // what an ordinary call needs.
 constexpr long kMemoryLimitMiB = 768;
 // A guard against a busy loop, so that one hang does not hide the other rows.
-constexpr rlim_t kCpuLimitSeconds = 60;
+constexpr long kCpuLimitSeconds = 60;
 
 std::string repeat(std::string_view s, std::size_t n) {
   std::string out;
@@ -125,52 +119,21 @@ void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
 
 class HostileInput : public testing::TestWithParam<Hostile> {};
 
-// Runs one batch line in a child process with the limits set; returns its
+// Runs one batch line in a process of its own with the limits set; returns its
 // standard output, or a description of how it ended abnormally.
 std::string run_limited(const fs::path& home, const std::string& line) {
-  fs::path in = home / "call.jsonl", out = home / "out";
-  std::ofstream(in) << line << "\n";
-  pid_t pid = ::fork();
-  if (pid == 0) {
-#ifdef __SANITIZE_ADDRESS__
-    // The sanitizer reserves far more address space than it uses: limit what is resident.
-    std::string asan = "hard_rss_limit_mb=" + std::to_string(kMemoryLimitMiB);
-    if (const char* given = std::getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
-    ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
-#else
-    rlimit mem{static_cast<rlim_t>(kMemoryLimitMiB) << 20, static_cast<rlim_t>(kMemoryLimitMiB) << 20};
-    ::setrlimit(RLIMIT_AS, &mem);
-#endif
-    rlimit cpu{kCpuLimitSeconds, kCpuLimitSeconds};
-    ::setrlimit(RLIMIT_CPU, &cpu);
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-    int fd_in = ::open(in.c_str(), O_RDONLY), fd_out = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int fd_null = ::open("/dev/null", O_WRONLY);
-    ::dup2(fd_in, 0);
-    ::dup2(fd_out, 1);
-    ::dup2(fd_null, 2);
-    ::execl(BRENVALE_INVOKE, BRENVALE_INVOKE, "--batch", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
-  if (WEXITSTATUS(status) != 0) return "exit code " + std::to_string(WEXITSTATUS(status));
-  std::ifstream result(out);
-  std::stringstream s;
-  s << result.rdbuf();
-  return s.str();
+  brenvale_test::Outcome r = brenvale_test::run_invoke(
+      {.input = line + "\n", .home = home, .limits = brenvale_test::Limits{kMemoryLimitMiB, kCpuLimitSeconds}});
+  if (r.signal != 0) return "killed by signal " + std::to_string(r.signal);
+  if (r.exit_code != 0) return "exit code " + std::to_string(r.exit_code);
+  return r.out;
 }
 
 TEST_P(HostileInput, AnswersWithItsClearReply) {
   const Hostile& h = GetParam();
-  fs::path home = fs::temp_directory_path() / ("brenvale-hostile-" + std::to_string(::getpid()));
-  fs::remove_all(home);
-  fs::create_directories(home);
-  std::string line = json::to_compact(object({{"cmd", text(h.command)}, {"args", h.args(home)}}));
-  std::string output = run_limited(home, line);
-  fs::remove_all(home);
+  const brenvale_test::TempFolder home("hostile");
+  std::string line = json::to_compact(object({{"cmd", text(h.command)}, {"args", h.args(home.path())}}));
+  std::string output = run_limited(home.path(), line);
 
   auto outcome = json::parse(output);
   ASSERT_TRUE(outcome && outcome->is_object()) << output.substr(0, 300);

@@ -1,44 +1,32 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "log/log.hpp"
+#include "support/environment.hpp"
+#include "support/files.hpp"
 
 namespace fs = std::filesystem;
 using namespace bren_vale;
+using brenvale_test::read_file;
 
 namespace {
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Console lines go to a temporary stream; the log folder to a fresh data home.
 class LogTest : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("brenvale-log-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
     console_ = std::tmpfile();
     log::set_console(console_);
   }
   void TearDown() override {
     log::set_console(stdout);
     std::fclose(console_);
-    fs::remove_all(root_);
-    ::unsetenv("XDG_DATA_HOME");
   }
   std::string console_text() {
     std::fflush(console_);
@@ -50,11 +38,13 @@ class LogTest : public testing::Test {
   // Points the data home at a folder that does not exist yet, parents included.
   fs::path use_data_home() {
     fs::path data = root_ / "a" / "b" / "share";
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    data_home_.set(data.string());
     return data / "com.qorv.brenvale" / "logs" / "brenvale.log";
   }
 
-  fs::path root_;
+  brenvale_test::TempFolder folder_{"log"};
+  const fs::path& root_ = folder_.path();
+  brenvale_test::ScopedEnv data_home_{"XDG_DATA_HOME"};
   std::FILE* console_ = nullptr;
 };
 
@@ -73,12 +63,14 @@ TEST_F(LogTest, LinesHaveTheLayoutAndDebugAndTraceAreDropped) {
 }
 
 TEST_F(LogTest, TimeIsUtcWhateverTheTimeZone) {
-  ::setenv("TZ", "IST-5:30", 1);  // +05:30, so both hour and minute would differ
-  ::tzset();
-  std::time_t before = std::time(nullptr);
-  log::info("bren_vale", "now");
-  std::time_t after = std::time(nullptr);
-  ::unsetenv("TZ");
+  std::time_t before, after;
+  {
+    brenvale_test::ScopedEnv tz("TZ", "IST-5:30");  // +05:30, so both hour and minute would differ
+    ::tzset();
+    before = std::time(nullptr);
+    log::info("bren_vale", "now");
+    after = std::time(nullptr);
+  }
   ::tzset();
   std::string line = console_text();
   std::tm tm{};
@@ -131,7 +123,7 @@ TEST_F(LogTest, AnOldFileIsDeletedOnlyWhenLargerThanTheLimit) {
 
 TEST_F(LogTest, PrepareFailsWhenTheFolderCannotBeCreated) {
   std::ofstream(root_ / "plain") << "not a folder";
-  ::setenv("XDG_DATA_HOME", (root_ / "plain" / "share").c_str(), 1);
+  data_home_.set((root_ / "plain" / "share").string());
   auto r = log::prepare();
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().text.starts_with("failed to create the log folder ")) << r.error().text;

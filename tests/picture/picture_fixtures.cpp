@@ -13,13 +13,12 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <unistd.h>
-#include <iterator>
 
 #include "base/codec/base64.hpp"
 #include "common_tools/picture/byte_sink.hpp"
 #include "common_tools/picture/decode.hpp"
 #include "common_tools/picture/png_writer.hpp"
+#include "support/files.hpp"
 
 namespace bren_vale::picture::testing {
 
@@ -52,8 +51,8 @@ std::string base64_of(const ByteVec& bytes) {
 }
 
 ByteVec read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return ByteVec(std::istreambuf_iterator<char>(in), {});
+  const std::string bytes = brenvale_test::read_file(path);
+  return ByteVec(bytes.begin(), bytes.end());
 }
 
 void write_file(const fs::path& path, const ByteVec& bytes) {
@@ -99,10 +98,6 @@ void on_png_write(png_structp png, png_bytep data, png_size_t n) {
   out->insert(out->end(), data, data + n);
 }
 void on_png_flush(png_structp) {}
-
-fs::path temp_file(const char* name) {
-  return fs::temp_directory_path() / ("brenvale-fixture-" + std::to_string(::getpid()) + "-" + name);
-}
 
 std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
   std::uint32_t c = 0xffffffffu;
@@ -229,7 +224,9 @@ ByteVec webp_lossless(const Picture& rgba) {
 }
 
 ByteVec tiff_rgb16(const Picture& p) {
-  fs::path path = temp_file("rgb16.tif");
+  // libtiff writes to a named file only.
+  const brenvale_test::TempFolder folder("fixture");
+  const fs::path path = folder.path() / "rgb16.tif";
   TIFF* t = TIFFOpen(path.c_str(), "w");
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, p.width);
   TIFFSetField(t, TIFFTAG_IMAGELENGTH, p.height);
@@ -247,22 +244,20 @@ ByteVec tiff_rgb16(const Picture& p) {
     TIFFWriteScanline(t, row.data(), y, 0);
   }
   TIFFClose(t);
-  ByteVec v = read_file(path);
-  fs::remove(path);
-  return v;
+  return read_file(path);
 }
 
 ByteVec exr_rgb(bool alpha) {
-  fs::path path = temp_file(alpha ? "rgba.exr" : "rgb.exr");
+  // So does this OpenEXR interface.
+  const brenvale_test::TempFolder folder("fixture");
+  const fs::path path = folder.path() / (alpha ? "rgba.exr" : "rgb.exr");
   {
     Imf::Rgba px[4] = {{0.5f, 0.25f, 1.0f, 1.0f}, {0, 0, 0, 1}, {1, 1, 1, 0.5f}, {2, 3, 4, 1}};
     Imf::RgbaOutputFile file(path.c_str(), 2, 2, alpha ? Imf::WRITE_RGBA : Imf::WRITE_RGB);
     file.setFrameBuffer(px, 1, 2);
     file.writePixels(2);
   }
-  ByteVec v = read_file(path);
-  fs::remove(path);
-  return v;
+  return read_file(path);
 }
 
 ByteVec bmp_rgb24() {

@@ -9,7 +9,7 @@ using brenvale_test::OtherConnection;
 
 namespace {
 
-class ConnectionTest : public brenvale_test::TempFolder {};
+class ConnectionTest : public brenvale_test::DatabaseFolder {};
 
 std::expected<Connection, OpenError> open_with_table(const std::filesystem::path& p) {
   auto db = open_menu_database(p);

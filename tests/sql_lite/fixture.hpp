@@ -2,26 +2,20 @@
 // A temporary folder for database files, removed after each test.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "support/files.hpp"
+
 namespace brenvale_test {
 
-class TempFolder : public testing::Test {
+class DatabaseFolder : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("brenvale-db-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::filesystem::path db_path() const { return dir_ / ".brenvale.db"; }
 
-  std::filesystem::path dir_;
+  TempFolder folder_{"db"};
+  const std::filesystem::path& dir_ = folder_.path();
 };
 
 // A second connection of another program, on the same file.

@@ -21,17 +21,15 @@ std::vector<GetMenuConfigReq> defaults(int n = 9) {
   return out;
 }
 
-class MenuStoreTest : public brenvale_test::TempFolder {
+class MenuStoreTest : public brenvale_test::DatabaseFolder {
  protected:
-  void SetUp() override {
-    TempFolder::SetUp();
-    state_ = open_state(db_path().string());
-  }
-  static std::unique_ptr<SqlLiteState> open_state(const std::string& path) {
+  void SetUp() override { open_state(db_path().string()); }
+  // Makes the database at `path`, with its table, the state the commands use.
+  void open_state(const std::string& path) {
     auto db = sql_lite::connection::open_menu_database(path);
-    EXPECT_TRUE(db) << db.error().message;
-    EXPECT_TRUE(sql_lite::connection::create_menu_table(*db));
-    return std::make_unique<SqlLiteState>(std::move(*db));
+    ASSERT_TRUE(db) << db.error().message;
+    ASSERT_TRUE(sql_lite::connection::create_menu_table(*db));
+    state_ = std::make_unique<SqlLiteState>(std::move(*db));
   }
   // The stored rows in select order, read the way the commands read them.
   std::vector<MenuConfig> stored() {
@@ -175,7 +173,7 @@ TEST_F(MenuStoreTest, ADatabaseLockedBeyondTheTimeoutGivesSqlitesMessageAndLoses
 TEST_F(MenuStoreTest, AReadOnlyDatabaseGivesSqlitesMessage) {
   ASSERT_TRUE(get_menu_config(*state_, defaults()));
   auto before = stored();
-  state_ = open_state("file:" + db_path().string() + "?mode=ro");
+  ASSERT_NO_FATAL_FAILURE(open_state("file:" + db_path().string() + "?mode=ro"));
   auto same = get_menu_config(*state_, defaults());  // reading needs no write
   ASSERT_TRUE(same);
   auto moved = set_menu_index(*state_, 2, 7);
