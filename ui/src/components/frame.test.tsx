@@ -3,9 +3,9 @@ import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { App } from "@/App";
 import { Toaster } from "@/components/Toaster";
-import { menuConfigRequests } from "@/lib/menu";
 import { showError } from "@/lib/page";
 import { clearToastsForTests } from "@/lib/toast";
+import { menuConfigRequests } from "@/pages/registry";
 import { fail, installFakeBridge, ok } from "@/test/fakeBridge";
 
 vi.mock("@/lib/reload", () => ({ reloadDocument: vi.fn() }));

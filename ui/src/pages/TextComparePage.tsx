@@ -1,7 +1,8 @@
 import { useMemo, useState } from "react";
+import { ToolColumn } from "@/components/ToolColumn";
 import { Button } from "@/components/ui/button";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
-import { callCommand } from "@/lib/page";
+import { runCommand } from "@/lib/page";
 import { useThemeSetting } from "@/lib/theme";
 import { ComparePane } from "@/pages/compare/ComparePane";
 import type { CompareMode } from "@/pages/compare/editor";
@@ -30,20 +31,17 @@ function TextComparePage() {
   const format = async () => {
     const cmd = FORMAT_COMMAND[mode];
     if (!cmd) return;
-    const [left, right] = pair;
-    const replies = await Promise.all([
-      callCommand<string>(cmd, { sourceString: left }),
-      callCommand<string>(cmd, { sourceString: right }),
-    ]);
-    // Both sides change together; a side whose reply failed keeps its text of the press.
-    setPair([
-      replies[0].response_code === 0 ? replies[0].response_msg : left,
-      replies[1].response_code === 0 ? replies[1].response_msg : right,
-    ]);
+    // Both sides change together; a side whose reply failed keeps its text of
+    // the press. A refused side never settles, so then nothing changes.
+    const formatted = (text: string) =>
+      new Promise<string>((settle) => {
+        void runCommand<string>(cmd, { sourceString: text }, { ok: settle, failed: () => settle(text) });
+      });
+    setPair(await Promise.all([formatted(pair[0]), formatted(pair[1])]));
   };
 
   return (
-    <div className="flex h-[calc(100vh-30px)] flex-col p-10">
+    <ToolColumn className="p-10">
       <div className="mb-10 grid min-h-0 flex-[11] grid-cols-2 border">
         <ComparePane
           side="left"
@@ -83,7 +81,7 @@ function TextComparePage() {
           格式化
         </Button>
       </div>
-    </div>
+    </ToolColumn>
   );
 }
 

@@ -1,6 +1,7 @@
 import { useState } from "react";
+import { ToolColumn } from "@/components/ToolColumn";
 import { Button } from "@/components/ui/button";
-import { callCommand, isEmpty, showError } from "@/lib/page";
+import { isEmpty, runCommand, showError } from "@/lib/page";
 import { CodeEditor, type EditorLanguage } from "@/pages/editor";
 
 export const FORMAT_PLACEHOLDER = "请输入需要格式化的文本。";
@@ -21,20 +22,18 @@ export function FormatTab({ language, command, invalidText }: FormatTabProps) {
       showError(EMPTY_TEXT);
       return;
     }
-    const reply = await callCommand<string>(command, { sourceString: text });
-    if (reply.response_code === 0) setText(reply.response_msg);
-    else showError(invalidText);
+    await runCommand<string>(command, { sourceString: text }, { ok: setText, toast: invalidText });
   };
 
   return (
-    <div className="flex h-[calc(100vh-30px)] flex-col">
+    <ToolColumn>
       <div className="mb-10 h-2/3">
         <CodeEditor language={language} placeholder={FORMAT_PLACEHOLDER} value={text ?? ""} onChange={setText} />
       </div>
       <Button className="w-full" onClick={() => void format()}>
         格式化
       </Button>
-    </div>
+    </ToolColumn>
   );
 }
 
