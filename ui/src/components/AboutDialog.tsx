@@ -19,7 +19,7 @@ export function AboutDialog({ open, onOpenChange }: AboutDialogProps) {
 
   // Asked once per start of the frame, not at every opening.
   useEffect(() => {
-    void runCommand<string>("get_about_version", {}, { ok: setVersion });
+    void runCommand<string>("get_about_version", {}, setVersion);
   }, []);
 
   return (

@@ -17,9 +17,9 @@ export function MainLayout() {
   const [moveChosen, setMoveChosen] = useState("");
 
   useEffect(() => {
-    void runCommand("get_menu_config", { getMenuConfigReqs: menuConfigRequests() }, {
-      ok: (rows) => setEntries((current) => applyMenuConfig(current, rows)),
-    });
+    void runCommand("get_menu_config", { getMenuConfigReqs: menuConfigRequests() }, (rows) =>
+      setEntries((current) => applyMenuConfig(current, rows)),
+    );
   }, []);
 
   const shown = entries.find((e) => e.menuIndex === position);

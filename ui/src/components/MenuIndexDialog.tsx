@@ -28,13 +28,15 @@ export function MenuIndexDialog({ open, onOpenChange, entries, sourceIndex, chos
       return;
     }
     // Any reply closes the dialog; only a success reloads the new order.
-    await runCommand("set_menu_index", { sourceIndex, dstMenuIndex: target }, {
-      ok: () => {
+    await runCommand(
+      "set_menu_index",
+      { sourceIndex, dstMenuIndex: target },
+      () => {
         onOpenChange(false);
         reloadDocument();
       },
-      failed: () => onOpenChange(false),
-    });
+      () => onOpenChange(false),
+    );
   };
 
   return (

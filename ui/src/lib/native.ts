@@ -68,7 +68,7 @@ function sendMessage(name: string, fields: Record<string, unknown>): Promise<unk
     });
     error = register((reason) => {
       forget();
-      reject(new Error(String(reason)));
+      reject(new Error(reason as string));
     });
     const post = window.__BRENVALE_IPC__;
     if (typeof post !== "function") {

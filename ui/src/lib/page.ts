@@ -27,15 +27,6 @@ export function withoutAbsent(args: Args): Args {
   return out;
 }
 
-/**
- * Calls a command and parses its reply text once. A refusal of the shell
- * rejects the promise with its Error.
- */
-export async function callCommand<T = unknown>(cmd: string, args: Args = {}): Promise<BaseResponse<T>> {
-  const text = await invoke<string>(cmd, withoutAbsent(args));
-  return JSON.parse(text) as BaseResponse<T>;
-}
-
 export const ERROR_TITLE = "错误信息";
 
 /** The error toast of the tool pages. */
@@ -43,35 +34,28 @@ export function showError(description: string): void {
   toast({ variant: "destructive", title: ERROR_TITLE, description });
 }
 
-/** What a page does with the reply of one command. */
-export interface ReplyHandlers<T> {
-  /** Code 0: takes `response_msg`. */
-  ok: (msg: T) => void;
-  /** Any other code: the error toast's description, fixed or made from `response_msg`; without it no toast. */
-  toast?: string | ((msg: unknown) => string);
-  /** Any other code: whatever else the page does then. */
-  failed?: (msg: unknown) => void;
-}
-
 /**
- * Runs a command for a page and hands its reply to the page's handlers. A
- * call that the shell refuses ends here: nothing on the page changes and no
- * toast is shown, as a refusal only ever comes from a page sending what no
- * command takes.
+ * Runs a command for a page (never-typed fields left out) and hands the page
+ * its reply: `ok` takes the `response_msg` of a success, `failed` that of any
+ * other code, where a page raises its error toast; a page that shows nothing
+ * then leaves `failed` out. A call that the shell refuses ends here: nothing
+ * on the page changes and no toast is shown, as a refusal only ever comes
+ * from a page sending what no command takes.
  */
-export async function runCommand<T = unknown>(cmd: string, args: Args, on: ReplyHandlers<T>): Promise<void> {
+export async function runCommand<T = unknown>(
+  cmd: string,
+  args: Args,
+  ok: (msg: T) => void,
+  failed?: (msg: unknown) => void,
+): Promise<void> {
   let reply: BaseResponse<T>;
   try {
-    reply = await callCommand<T>(cmd, args);
+    reply = JSON.parse(await invoke<string>(cmd, withoutAbsent(args)));
   } catch {
     return;
   }
-  if (reply.response_code === 0) {
-    on.ok(reply.response_msg);
-    return;
-  }
-  if (on.toast !== undefined) showError(typeof on.toast === "string" ? on.toast : on.toast(reply.response_msg));
-  on.failed?.(reply.response_msg);
+  if (reply.response_code === 0) ok(reply.response_msg);
+  else failed?.(reply.response_msg);
 }
 
 /** A field is empty when never typed into or holding the empty text; blanks count as text. */

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { ToolColumn } from "@/components/ToolColumn";
+import { ToolColumn } from "@/components/ToolSlot";
 import { Button } from "@/components/ui/button";
 import { Table, TableBody, TableCaption, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
 import { Textarea } from "@/components/ui/textarea";
@@ -25,9 +25,7 @@ function DigestPage() {
       return;
     }
     const args = digestArguments(text, files);
-    await runCommand<DigestResponse>("digest_all", args, {
-      ok: (digests) => setRows(digestRows("sourceStringOption" in args, digests)),
-    });
+    await runCommand<DigestResponse>("digest_all", args, (digests) => setRows(digestRows("sourceStringOption" in args, digests)));
   };
 
   return (

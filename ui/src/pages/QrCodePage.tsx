@@ -27,18 +27,20 @@ function QrCodePage() {
       return;
     }
     // A failed generation still decides what the next export makes.
-    await runCommand<string>(GENERATE[kind], { sourceString: text }, {
-      ok: (data) => {
+    await runCommand<string>(
+      GENERATE[kind],
+      { sourceString: text },
+      (data) => {
         setPicture({ kind, data });
         setLastKind(kind);
       },
-      failed: () => setLastKind(kind),
-    });
+      () => setLastKind(kind),
+    );
   };
 
   // Exports what the text area holds now, which may differ from the picture shown.
   const exportPicture = async () => {
-    await runCommand<string>(EXPORT[lastKind], { sourceString: text }, { ok: setExportedPath });
+    await runCommand<string>(EXPORT[lastKind], { sourceString: text }, setExportedPath);
   };
 
   return (

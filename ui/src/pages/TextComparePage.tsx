@@ -1,9 +1,8 @@
 import { useMemo, useState } from "react";
-import { ToolColumn } from "@/components/ToolColumn";
+import { ToolColumn } from "@/components/ToolSlot";
 import { Button } from "@/components/ui/button";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { runCommand } from "@/lib/page";
-import { useThemeSetting } from "@/lib/theme";
 import { ComparePane } from "@/pages/compare/ComparePane";
 import type { CompareMode } from "@/pages/compare/editor";
 import { markLines } from "@/pages/compare/markLines";
@@ -25,7 +24,6 @@ const FORMAT_COMMAND: Record<CompareMode, string | null> = {
 function TextComparePage() {
   const [mode, setMode] = useState<CompareMode>("html");
   const [pair, setPair] = useState<[string, string]>(["", ""]);
-  const theme = useThemeSetting();
   const marks = useMemo(() => markLines(pair[0], pair[1]), [pair]);
 
   const format = async () => {
@@ -35,7 +33,7 @@ function TextComparePage() {
     // the press. A refused side never settles, so then nothing changes.
     const formatted = (text: string) =>
       new Promise<string>((settle) => {
-        void runCommand<string>(cmd, { sourceString: text }, { ok: settle, failed: () => settle(text) });
+        void runCommand<string>(cmd, { sourceString: text }, settle, () => settle(text));
       });
     setPair(await Promise.all([formatted(pair[0]), formatted(pair[1])]));
   };
@@ -48,7 +46,6 @@ function TextComparePage() {
           text={pair[0]}
           onText={(text) => setPair((p) => (p[0] === text ? p : [text, p[1]]))}
           mode={mode}
-          theme={theme}
           marked={marks.left}
         />
         <div className="min-w-0 border-l">
@@ -57,7 +54,6 @@ function TextComparePage() {
             text={pair[1]}
             onText={(text) => setPair((p) => (p[1] === text ? p : [p[0], text]))}
             mode={mode}
-            theme={theme}
             marked={marks.right}
           />
         </div>

@@ -19,10 +19,8 @@ function TimestampPage() {
   useEffect(() => {
     let shown = true;
     const tick = () => {
-      void runCommand<string>("get_current_timestamp", {}, {
-        ok: (time) => {
-          if (shown) setNow(time);
-        },
+      void runCommand<string>("get_current_timestamp", {}, (time) => {
+        if (shown) setNow(time);
       });
     };
     tick();
@@ -34,12 +32,12 @@ function TimestampPage() {
   }, []);
 
   const toDateTime = async () => {
-    await runCommand<string>("format_timestamp_to_datetime", { sourceTimestamp: readTimestamp(timestampInput) }, { ok: setDateTimeResult });
+    await runCommand<string>("format_timestamp_to_datetime", { sourceTimestamp: readTimestamp(timestampInput) }, setDateTimeResult);
   };
 
   // Sent as typed; never typed means the key is absent.
   const toTimestamp = async () => {
-    await runCommand<string>("format_datetime_to_timestamp", { sourceString: dateTimeInput }, { ok: setTimestampResult });
+    await runCommand<string>("format_datetime_to_timestamp", { sourceString: dateTimeInput }, setTimestampResult);
   };
 
   return (

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { ToolColumn } from "@/components/ToolColumn";
+import { ToolColumn } from "@/components/ToolSlot";
 import { Button } from "@/components/ui/button";
 import { Textarea } from "@/components/ui/textarea";
 import { isEmpty, runCommand, showError } from "@/lib/page";
@@ -12,7 +12,7 @@ function UrlPage() {
       showError("请先输入字符串。");
       return;
     }
-    await runCommand<string>(command, { sourceString: text }, { ok: setText });
+    await runCommand<string>(command, { sourceString: text }, setText);
   };
 
   return (

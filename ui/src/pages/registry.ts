@@ -6,31 +6,28 @@ import ConversionPage from "./ConversionPage";
 
 type PageModule = { default: ComponentType };
 
-interface ToolPage {
-  /** The sidebar's text for the page. */
-  label: string;
-  load: () => Promise<PageModule>;
-}
+/** A page's sidebar text and the loading of its module. */
+type ToolPage = readonly [label: string, load: () => Promise<PageModule>];
 
 /**
  * Every tool page at its source index: the position here is the page's
  * identity, which the stored sidebar order refers to for good.
  */
 const TOOL_PAGES: readonly ToolPage[] = [
-  { label: "转换工具", load: async () => ({ default: ConversionPage }) },
-  { label: "格式化", load: () => import("./FormatPage") },
-  { label: "UrlEncode/UrlDecode", load: () => import("./UrlPage") },
-  { label: "摘要算法(MD5,SHA)", load: () => import("./DigestPage") },
-  { label: " 时间戳", load: () => import("./TimestampPage") },
-  { label: "二维码", load: () => import("./QrCodePage") },
-  { label: "调色器", load: () => import("./ColourMixerPage") },
-  { label: "文本对比", load: () => import("./TextComparePage") },
-  { label: "加密算法", load: () => import("./CipherPage") },
+  ["转换工具", async () => ({ default: ConversionPage })],
+  ["格式化", () => import("./FormatPage")],
+  ["UrlEncode/UrlDecode", () => import("./UrlPage")],
+  ["摘要算法(MD5,SHA)", () => import("./DigestPage")],
+  [" 时间戳", () => import("./TimestampPage")],
+  ["二维码", () => import("./QrCodePage")],
+  ["调色器", () => import("./ColourMixerPage")],
+  ["文本对比", () => import("./TextComparePage")],
+  ["加密算法", () => import("./CipherPage")],
 ];
 
 /** The sidebar before any stored order applies: every page at its source index. */
 export function builtInEntries(): MenuEntry[] {
-  return TOOL_PAGES.map(({ label }, i) => ({ label, menuIndex: i, sourceIndex: i }));
+  return TOOL_PAGES.map(([label], i) => ({ label, menuIndex: i, sourceIndex: i }));
 }
 
 /** The default pairs that `get_menu_config` receives as `getMenuConfigReqs`. */
@@ -42,7 +39,7 @@ const loaded = new Map<number, ComponentType>([[0, ConversionPage]]);
 const pending = new Map<number, ComponentType>();
 
 function load(sourceIndex: number): Promise<PageModule> {
-  return TOOL_PAGES[sourceIndex].load().then((m) => {
+  return TOOL_PAGES[sourceIndex][1]().then((m) => {
     loaded.set(sourceIndex, m.default);
     return m;
   });

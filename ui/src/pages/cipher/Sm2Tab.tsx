@@ -23,25 +23,24 @@ export function Sm2Tab() {
   const [dec, setDec] = useState<Sm2Card>(SM2_DECRYPT_DEFAULTS);
 
   // The output shows a success; a failure's text is the toast and the output stays.
-  const intoOutput = { ok: (msg: unknown) => setOutput(String(msg)), toast: String };
+  const showOutput = (msg: unknown) => setOutput(String(msg));
+  const showFailure = (msg: unknown) => showError(String(msg));
 
   const generate = async () => {
-    await runCommand<[string, string]>("get_sm2_keypair", {}, {
-      ok: ([publicPart, privatePart]) => {
-        setPublicKey(publicPart);
-        setPrivateKey(privatePart);
-      },
+    await runCommand<[string, string]>("get_sm2_keypair", {}, ([publicPart, privatePart]) => {
+      setPublicKey(publicPart);
+      setPrivateKey(privatePart);
     });
   };
 
   const encrypt = async () => {
     if (isEmpty(text) || isEmpty(publicKey)) return showError(SM2_ENCRYPT_EMPTY);
-    await runCommand("sm2_encrypt", { sm2EncryptRequest: sm2EncryptRecord(enc, text, publicKey) }, intoOutput);
+    await runCommand("sm2_encrypt", { sm2EncryptRequest: sm2EncryptRecord(enc, text, publicKey) }, showOutput, showFailure);
   };
 
   const decrypt = async () => {
     if (isEmpty(text) || isEmpty(privateKey)) return showError(SM2_DECRYPT_EMPTY);
-    await runCommand("sm2_decrypt", { sm2EncryptRequest: sm2DecryptRecord(dec, text, privateKey) }, intoOutput);
+    await runCommand("sm2_decrypt", { sm2EncryptRequest: sm2DecryptRecord(dec, text, privateKey) }, showOutput, showFailure);
   };
 
   return (

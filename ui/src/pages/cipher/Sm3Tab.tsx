@@ -11,7 +11,7 @@ export function Sm3Tab() {
   const digest = async () => {
     if (isEmpty(text)) return showError(SM3_EMPTY);
     // The digest replaces the text, so pressing again digests the digest.
-    await runCommand<string>("sm3_encrypt", { sourceString: text }, { ok: setText });
+    await runCommand<string>("sm3_encrypt", { sourceString: text }, setText);
   };
 
   return (

@@ -21,7 +21,12 @@ export function Sm4Tab() {
 
   const send = async (cmd: "sm4_encrypt" | "sm4_decrypt", card: Sm4Card) => {
     // The output shows a success; a failure's text is the toast and the output stays.
-    await runCommand(cmd, { sm4EncryptRequest: sm4Record(card, text, key, iv) }, { ok: (msg) => setOutput(String(msg)), toast: String });
+    await runCommand(
+      cmd,
+      { sm4EncryptRequest: sm4Record(card, text, key, iv) },
+      (msg) => setOutput(String(msg)),
+      (msg) => showError(String(msg)),
+    );
   };
 
   const encrypt = async () => {

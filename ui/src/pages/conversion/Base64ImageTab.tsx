@@ -30,7 +30,7 @@ export function Base64ImageTab() {
       showError("请先选择图片。");
       return;
     }
-    await runCommand<string>("base64_encode_of_image", { sourceString: path }, { ok: setText });
+    await runCommand<string>("base64_encode_of_image", { sourceString: path }, setText);
   };
 
   const showAsPicture = () => {
@@ -46,7 +46,7 @@ export function Base64ImageTab() {
       showError("请输入合法的base64字符串。");
       return;
     }
-    await runCommand<string>("base64_save_image", { sourceString: text }, { ok: setSavedPath });
+    await runCommand<string>("base64_save_image", { sourceString: text }, setSavedPath);
   };
 
   const copy = () => {

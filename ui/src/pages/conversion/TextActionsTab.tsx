@@ -22,7 +22,7 @@ export function TextActionsTab({ actions }: { actions: [TextAction, TextAction] 
       showError(CONVERT_PLACEHOLDER);
       return;
     }
-    await runCommand<string>(command, { sourceString: text }, { ok: setText });
+    await runCommand<string>(command, { sourceString: text }, setText);
   };
 
   return (

@@ -1,11 +1,13 @@
 import { useState } from "react";
-import { ToolColumn } from "@/components/ToolColumn";
+import { ToolColumn } from "@/components/ToolSlot";
 import { Button } from "@/components/ui/button";
 import { isEmpty, runCommand, showError } from "@/lib/page";
-import { CodeEditor, type EditorLanguage } from "@/pages/editor";
+import { baseExtensions, CodeEditor, type EditorLanguage } from "@/pages/editor";
 
 export const FORMAT_PLACEHOLDER = "请输入需要格式化的文本。";
 export const EMPTY_TEXT = "请先输入字符串。";
+
+const formattingSetup = baseExtensions();
 
 export interface FormatTabProps {
   language: EditorLanguage;
@@ -22,13 +24,21 @@ export function FormatTab({ language, command, invalidText }: FormatTabProps) {
       showError(EMPTY_TEXT);
       return;
     }
-    await runCommand<string>(command, { sourceString: text }, { ok: setText, toast: invalidText });
+    await runCommand<string>(command, { sourceString: text }, setText, () => showError(invalidText));
   };
 
   return (
     <ToolColumn>
       <div className="mb-10 h-2/3">
-        <CodeEditor language={language} placeholder={FORMAT_PLACEHOLDER} value={text ?? ""} onChange={setText} />
+        <CodeEditor
+          language={language}
+          setup={formattingSetup}
+          placeholder={FORMAT_PLACEHOLDER}
+          value={text ?? ""}
+          onChange={setText}
+          labelled
+          className="h-full w-full overflow-hidden rounded-md border border-foreground/50"
+        />
       </div>
       <Button className="w-full" onClick={() => void format()}>
         格式化
