@@ -42,20 +42,20 @@ export function showError(description: string): void {
  * on the page changes and no toast is shown, as a refusal only ever comes
  * from a page sending what no command takes.
  */
-export async function runCommand<T = unknown>(
+export function runCommand<T = unknown>(
   cmd: string,
   args: Args,
   ok: (msg: T) => void,
   failed?: (msg: unknown) => void,
 ): Promise<void> {
-  let reply: BaseResponse<T>;
-  try {
-    reply = JSON.parse(await invoke<string>(cmd, withoutAbsent(args)));
-  } catch {
-    return;
-  }
-  if (reply.response_code === 0) ok(reply.response_msg);
-  else failed?.(reply.response_msg);
+  return invoke<string>(cmd, withoutAbsent(args)).then(
+    (text) => {
+      const reply = JSON.parse(text) as BaseResponse<T>;
+      if (reply.response_code === 0) ok(reply.response_msg);
+      else failed?.(reply.response_msg);
+    },
+    () => {},
+  );
 }
 
 /** A field is empty when never typed into or holding the empty text; blanks count as text. */
