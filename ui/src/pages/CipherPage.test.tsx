@@ -2,8 +2,8 @@ import { screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
 import { clearToastsForTests } from "@/lib/toast";
-import { type FakeOutcome, fail, ok } from "@/test/fakeBridge";
-import { renderPage } from "@/test/renderPage";
+import { type FakeOutcome, fail, ok, Refusal } from "@/test/fakeBridge";
+import { renderPage, shownToast } from "@/test/renderPage";
 
 /** The page's source index. */
 const CIPHER_PAGE = 8;
@@ -120,6 +120,22 @@ describe("SM4 tab", () => {
       cmd: "sm4_encrypt",
       args: { sm4EncryptRequest: { input_format: 2, output_format: 0, sm4_algorithm_type: 1, source_string: "t", key: "k", key_format: 2 } },
     });
+  });
+
+  it("a record that the shell refuses changes nothing and raises no toast", async () => {
+    const { bridge, user } = await openSm4((_cmd, args) =>
+      "source_string" in (args.sm4EncryptRequest as object)
+        ? ok("plain")
+        : new Refusal("invalid args `sm4EncryptRequest` for command `sm4_decrypt`: missing field `source_string`"),
+    );
+    await user.click(screen.getByRole("button", { name: "解密" }));
+    await waitFor(() => expect(bridge.calls).toHaveLength(1));
+    await user.type(text(), "00");
+    await user.type(screen.getByPlaceholderText("秘钥"), "k");
+    expect(output()).toHaveValue("");
+    await user.click(screen.getByRole("button", { name: "解密" }));
+    await waitFor(() => expect(output()).toHaveValue("plain"));
+    expect(shownToast()).toBeUndefined();
   });
 
   it("decryption follows its own card's mode, checks nothing and leaves never-typed fields out", async () => {
