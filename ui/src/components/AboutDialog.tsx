@@ -5,7 +5,7 @@ import { Button } from "@/components/ui/button";
 import { Dialog, DialogClose, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/components/ui/dialog";
 import { aboutLinks } from "@/config";
 import { openLink } from "@/lib/native";
-import { callCommand } from "@/lib/page";
+import { runCommand } from "@/lib/page";
 
 interface AboutDialogProps {
   open: boolean;
@@ -19,9 +19,7 @@ export function AboutDialog({ open, onOpenChange }: AboutDialogProps) {
 
   // Asked once per start of the frame, not at every opening.
   useEffect(() => {
-    void callCommand<string>("get_about_version").then((reply) => {
-      if (reply.response_code === 0) setVersion(reply.response_msg);
-    });
+    void runCommand<string>("get_about_version", {}, setVersion);
   }, []);
 
   return (

@@ -2,8 +2,9 @@ import { useEffect, useState } from "react";
 import { MenuIndexDialog } from "@/components/MenuIndexDialog";
 import { Sidebar } from "@/components/Sidebar";
 import { ToolSlot } from "@/components/ToolSlot";
-import { applyMenuConfig, builtInEntries, type MenuEntry, menuConfigRequests } from "@/lib/menu";
-import { callCommand } from "@/lib/page";
+import { applyMenuConfig, type MenuEntry } from "@/lib/menu";
+import { runCommand } from "@/lib/page";
+import { builtInEntries, menuConfigRequests } from "@/pages/registry";
 
 /** The page area and the highlight both start on the top entry. */
 export const START_POSITION = 0;
@@ -16,9 +17,9 @@ export function MainLayout() {
   const [moveChosen, setMoveChosen] = useState("");
 
   useEffect(() => {
-    void callCommand("get_menu_config", { getMenuConfigReqs: menuConfigRequests() }).then((reply) => {
-      if (reply.response_code === 0) setEntries((current) => applyMenuConfig(current, reply.response_msg));
-    });
+    void runCommand("get_menu_config", { getMenuConfigReqs: menuConfigRequests() }, (rows) =>
+      setEntries((current) => applyMenuConfig(current, rows)),
+    );
   }, []);
 
   const shown = entries.find((e) => e.menuIndex === position);

@@ -3,7 +3,7 @@ import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from "
 import { Label } from "@/components/ui/label";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import type { MenuEntry } from "@/lib/menu";
-import { callCommand, showError } from "@/lib/page";
+import { runCommand, showError } from "@/lib/page";
 import { reloadDocument } from "@/lib/reload";
 
 export const SAME_POSITION_TEXT = "修改后的菜单号和修改前的一样！";
@@ -27,9 +27,16 @@ export function MenuIndexDialog({ open, onOpenChange, entries, sourceIndex, chos
       showError(SAME_POSITION_TEXT);
       return;
     }
-    const reply = await callCommand("set_menu_index", { sourceIndex, dstMenuIndex: target });
-    onOpenChange(false);
-    if (reply.response_code === 0) reloadDocument();
+    // Any reply closes the dialog; only a success reloads the new order.
+    await runCommand(
+      "set_menu_index",
+      { sourceIndex, dstMenuIndex: target },
+      () => {
+        onOpenChange(false);
+        reloadDocument();
+      },
+      () => onOpenChange(false),
+    );
   };
 
   return (

@@ -3,13 +3,16 @@ import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { App } from "@/App";
 import { Toaster } from "@/components/Toaster";
-import { menuConfigRequests } from "@/lib/menu";
 import { showError } from "@/lib/page";
 import { clearToastsForTests } from "@/lib/toast";
+import { menuConfigRequests } from "@/pages/registry";
 import { fail, installFakeBridge, ok } from "@/test/fakeBridge";
 
 vi.mock("@/lib/reload", () => ({ reloadDocument: vi.fn() }));
 import { reloadDocument } from "@/lib/reload";
+
+// What the fake bridge answers to get_about_version; any text would do.
+const VERSION = "9.8.7";
 
 const row = (source_index: number, menu_index: number) => ({ id: source_index + 1, menu_index, source_index });
 const tableOrder = [...Array(9).keys()].map((n) => row(n, n));
@@ -35,7 +38,7 @@ beforeEach(() => {
 
 describe("frame start-up", () => {
   it("asks for the version and the stored order with exact argument objects", async () => {
-    const bridge = installFakeBridge((cmd) => (cmd === "get_about_version" ? ok("0.0.18") : ok(tableOrder)));
+    const bridge = installFakeBridge((cmd) => (cmd === "get_about_version" ? ok(VERSION) : ok(tableOrder)));
     renderFrame();
     await waitFor(() => expect(bridge.calls).toHaveLength(2));
     expect(bridge.calls).toContainEqual({ cmd: "get_about_version", args: {} });
@@ -44,7 +47,7 @@ describe("frame start-up", () => {
 
   it("shows the stored order once the reply arrives; the top entry stays shown and highlighted", async () => {
     const stored = [row(0, 0), row(7, 1), row(1, 2), row(2, 3), row(3, 4), row(4, 5), row(5, 6), row(6, 7), row(8, 8)];
-    const bridge = installFakeBridge((cmd) => (cmd === "get_menu_config" ? ok(stored) : ok("0.0.18")), { hold: true });
+    const bridge = installFakeBridge((cmd) => (cmd === "get_menu_config" ? ok(stored) : ok(VERSION)), { hold: true });
     const { container } = renderFrame();
     expect(sidebarLabels()[1]).toBe("格式化");
     expect(screen.getByRole("button", { current: "page" })).toHaveTextContent("转换工具");
@@ -55,14 +58,14 @@ describe("frame start-up", () => {
   });
 
   it("keeps the table order when the store fails", async () => {
-    const bridge = installFakeBridge((cmd) => (cmd === "get_menu_config" ? fail("lock error") : ok("0.0.18")), { hold: true });
+    const bridge = installFakeBridge((cmd) => (cmd === "get_menu_config" ? fail("lock error") : ok(VERSION)), { hold: true });
     renderFrame();
     await act(async () => bridge.releaseAll());
     expect(sidebarLabels()).toEqual(["转换工具", "格式化", "UrlEncode/UrlDecode", "摘要算法(MD5,SHA)", " 时间戳", "二维码", "调色器", "文本对比", "加密算法"]);
   });
 
   it("a click moves the highlight and the page area to the entry", async () => {
-    installFakeBridge((cmd) => (cmd === "get_menu_config" ? ok(tableOrder) : ok("0.0.18")));
+    installFakeBridge((cmd) => (cmd === "get_menu_config" ? ok(tableOrder) : ok(VERSION)));
     const { container } = renderFrame();
     await userEvent.click(screen.getByRole("button", { name: "调色器" }));
     expect(screen.getByRole("button", { current: "page" })).toHaveTextContent("调色器");
@@ -70,13 +73,13 @@ describe("frame start-up", () => {
   });
 
   it("the About dialog shows the version asked for once", async () => {
-    const bridge = installFakeBridge((cmd) => (cmd === "get_about_version" ? ok("0.0.18") : ok(tableOrder)));
+    const bridge = installFakeBridge((cmd) => (cmd === "get_about_version" ? ok(VERSION) : ok(tableOrder)));
     renderFrame();
     const user = userEvent.setup();
     for (let i = 0; i < 2; i++) {
       await user.click(screen.getByRole("menuitem", { name: "App" }));
       await user.click(await screen.findByRole("menuitem", { name: "About App" }));
-      expect(await screen.findByText("Version 0.0.18")).toBeInTheDocument();
+      expect(await screen.findByText(`Version ${VERSION}`)).toBeInTheDocument();
       expect(screen.getByText("本地离线小工具库。")).toBeInTheDocument();
       await user.click(screen.getAllByRole("button", { name: "Close" }).at(-1)!);
     }
@@ -98,7 +101,7 @@ describe("moving an entry", () => {
   }
 
   it("saving the same position raises the toast, sends nothing and keeps the dialog; Escape still closes it", async () => {
-    const bridge = installFakeBridge((cmd) => (cmd === "get_menu_config" ? ok(tableOrder) : ok("0.0.18")));
+    const bridge = installFakeBridge((cmd) => (cmd === "get_menu_config" ? ok(tableOrder) : ok(VERSION)));
     renderFrame();
     await waitFor(() => expect(bridge.calls).toHaveLength(2));
     const user = await openMoveDialog("UrlEncode/UrlDecode");
@@ -121,7 +124,7 @@ describe("moving an entry", () => {
     const bridge = installFakeBridge((cmd) => {
       if (cmd === "get_menu_config") return ok(tableOrder);
       if (cmd === "set_menu_index") return { response_code: code, response_msg: code ? "lock error" : null };
-      return ok("0.0.18");
+      return ok(VERSION);
     });
     renderFrame();
     await waitFor(() => expect(bridge.calls).toHaveLength(2));

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { applyMenuConfig, builtInEntries, menuConfigRequests } from "@/lib/menu";
+import { applyMenuConfig } from "@/lib/menu";
+import { builtInEntries, menuConfigRequests } from "@/pages/registry";
 
 const labels = (entries: { label: string }[]) => entries.map((e) => e.label);
 const row = (source_index: number, menu_index: number, id = source_index + 1) => ({ id, menu_index, source_index });

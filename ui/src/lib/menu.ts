@@ -1,4 +1,5 @@
-// The sidebar's entries and their stored order.
+// The sidebar's entries and their stored order. The entries themselves come
+// with the pages' registration (pages/registry.ts).
 
 export interface MenuEntry {
   label: string;
@@ -13,27 +14,6 @@ export interface MenuConfig {
   id: number;
   menu_index: number;
   source_index: number;
-}
-
-export const BUILT_IN_LABELS: readonly string[] = [
-  "转换工具",
-  "格式化",
-  "UrlEncode/UrlDecode",
-  "摘要算法(MD5,SHA)",
-  " 时间戳",
-  "二维码",
-  "调色器",
-  "文本对比",
-  "加密算法",
-];
-
-export function builtInEntries(): MenuEntry[] {
-  return BUILT_IN_LABELS.map((label, i) => ({ label, menuIndex: i, sourceIndex: i }));
-}
-
-/** The default pairs that `get_menu_config` receives as `getMenuConfigReqs`. */
-export function menuConfigRequests(): { menu_index: number; source_index: number }[] {
-  return BUILT_IN_LABELS.map((_, i) => ({ menu_index: i, source_index: i }));
 }
 
 /**

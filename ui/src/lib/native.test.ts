@@ -45,9 +45,18 @@ describe("invoke", () => {
     const { callback, error } = sent[0];
     fns[`_${sent[0][which]}`]!(value);
     if (which === "callback") await expect(call).resolves.toBe(value);
-    else await expect(call).rejects.toBe(value);
+    else {
+      await expect(call).rejects.toBeInstanceOf(Error);
+      await expect(call).rejects.toThrow(value);
+    }
     expect(fns[`_${callback}`]).toBeUndefined();
     expect(fns[`_${error}`]).toBeUndefined();
+  });
+
+  it("rejects with an Error when the shell has injected no bridge", async () => {
+    const call = invoke("get_about_version");
+    await expect(call).rejects.toBeInstanceOf(Error);
+    await expect(call).rejects.toThrow("native bridge is not available");
   });
 
   it("sends the empty argument set when none is given", () => {

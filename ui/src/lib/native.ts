@@ -3,7 +3,8 @@
 // The shell injects `window.__BRENVALE_IPC__` before any page script runs. A
 // call posts {cmd, callback, error, ...args}; the shell answers by calling the
 // page function "_<callback>" with the value or "_<error>" with the rejection
-// text. Whichever runs first removes both.
+// text. Whichever runs first removes both. A rejection reaches the page as an
+// Error whose message is that text.
 
 export interface CallMessage {
   cmd: string;
@@ -67,12 +68,12 @@ function sendMessage(name: string, fields: Record<string, unknown>): Promise<unk
     });
     error = register((reason) => {
       forget();
-      reject(reason);
+      reject(new Error(reason as string));
     });
     const post = window.__BRENVALE_IPC__;
     if (typeof post !== "function") {
       forget();
-      reject("native bridge is not available");
+      reject(new Error("native bridge is not available"));
       return;
     }
     post({ ...fields, cmd: name, callback, error });
@@ -81,8 +82,8 @@ function sendMessage(name: string, fields: Record<string, unknown>): Promise<unk
 
 /**
  * Calls a native command. Resolves with the value the shell sends (for the
- * tool commands: the BaseResponse JSON text) and rejects with the shell's
- * refusal text.
+ * tool commands: the BaseResponse JSON text) and rejects with an Error that
+ * carries the shell's refusal text.
  */
 export function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   return sendMessage(cmd, args) as Promise<T>;

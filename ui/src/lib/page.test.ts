@@ -1,29 +1,19 @@
-import { describe, expect, it } from "vitest";
-import { callCommand, isEmpty } from "@/lib/page";
-import { fail, installFakeBridge, ok, Refusal } from "@/test/fakeBridge";
+import { describe, expect, it, vi } from "vitest";
+import { isEmpty, runCommand } from "@/lib/page";
+import { type FakeOutcome, fail, installFakeBridge, ok, Refusal } from "@/test/fakeBridge";
 
 describe("page conventions", () => {
   it("leaves out never-typed fields, also inside records, but sends null", async () => {
     const sent: unknown[] = [];
     window.__BRENVALE_IPC__ = ({ cmd: _c, callback: _b, error: _e, ...args }) => sent.push(args);
-    void callCommand("sm4_decrypt", {
+    const args = {
       sm4EncryptRequest: { key: "k", iv: undefined, iv_format: undefined, source_string: "" },
       sourceTimestamp: null,
       extra: undefined,
-    });
+    };
+    void runCommand("sm4_decrypt", args, () => {});
     expect(sent[0]).toEqual({ sm4EncryptRequest: { key: "k", source_string: "" }, sourceTimestamp: null });
     expect(Object.keys(sent[0] as object)).not.toContain("extra");
-  });
-
-  it("parses the reply text once into the envelope", async () => {
-    installFakeBridge((cmd) => (cmd === "a" ? ok("{\"x\":1}") : fail("bad")));
-    await expect(callCommand("a")).resolves.toEqual({ response_code: 0, response_msg: "{\"x\":1}" });
-    await expect(callCommand("b")).resolves.toEqual({ response_code: 1, response_msg: "bad" });
-  });
-
-  it("a refused call rejects with the shell's text", async () => {
-    installFakeBridge(() => new Refusal("invalid args `sourceString` for command `base64_encode`"));
-    await expect(callCommand("base64_encode", {})).rejects.toMatch(/^invalid args/);
   });
 
   it.each([
@@ -33,5 +23,26 @@ describe("page conventions", () => {
     ["a", false],
   ])("isEmpty(%j) is %s", (text, empty) => {
     expect(isEmpty(text)).toBe(empty);
+  });
+});
+
+describe("running a command for a page", () => {
+  it.each<[string, FakeOutcome, unknown[] | null, unknown[] | null]>([
+    ["a success goes to ok", ok("r"), ["r"], null],
+    ["a null payload is a success too", ok(null), [null], null],
+    ["the reply text is parsed once", ok('{"x":1}'), ['{"x":1}'], null],
+    ["any other code goes to failed", fail("bad"), null, ["bad"]],
+    ["a refusal reaches neither", new Refusal("command x not found"), null, null],
+  ])("%s", async (_, outcome, okWith, failedWith) => {
+    installFakeBridge(() => outcome);
+    const [okHandler, failedHandler] = [vi.fn(), vi.fn()];
+    await expect(runCommand("x", {}, okHandler, failedHandler)).resolves.toBeUndefined();
+    expect(okHandler.mock.calls).toEqual(okWith ? [okWith] : []);
+    expect(failedHandler.mock.calls).toEqual(failedWith ? [failedWith] : []);
+  });
+
+  it("a failure with nothing to do for it is no error", async () => {
+    installFakeBridge(() => fail("bad"));
+    await expect(runCommand("x", {}, () => {})).resolves.toBeUndefined();
   });
 });

@@ -27,20 +27,35 @@ export function withoutAbsent(args: Args): Args {
   return out;
 }
 
-/**
- * Calls a command and parses its reply text once. A refusal of the shell
- * rejects the promise; pages leave it uncaught so the action simply stops.
- */
-export async function callCommand<T = unknown>(cmd: string, args: Args = {}): Promise<BaseResponse<T>> {
-  const text = await invoke<string>(cmd, withoutAbsent(args));
-  return JSON.parse(text) as BaseResponse<T>;
-}
-
 export const ERROR_TITLE = "错误信息";
 
 /** The error toast of the tool pages. */
 export function showError(description: string): void {
   toast({ variant: "destructive", title: ERROR_TITLE, description });
+}
+
+/**
+ * Runs a command for a page (never-typed fields left out) and hands the page
+ * its reply: `ok` takes the `response_msg` of a success, `failed` that of any
+ * other code, where a page raises its error toast; a page that shows nothing
+ * then leaves `failed` out. A call that the shell refuses ends here: nothing
+ * on the page changes and no toast is shown, as a refusal only ever comes
+ * from a page sending what no command takes.
+ */
+export function runCommand<T = unknown>(
+  cmd: string,
+  args: Args,
+  ok: (msg: T) => void,
+  failed?: (msg: unknown) => void,
+): Promise<void> {
+  return invoke<string>(cmd, withoutAbsent(args)).then(
+    (text) => {
+      const reply = JSON.parse(text) as BaseResponse<T>;
+      if (reply.response_code === 0) ok(reply.response_msg);
+      else failed?.(reply.response_msg);
+    },
+    () => {},
+  );
 }
 
 /** A field is empty when never typed into or holding the empty text; blanks count as text. */

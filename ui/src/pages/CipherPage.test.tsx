@@ -2,9 +2,11 @@ import { screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
 import { clearToastsForTests } from "@/lib/toast";
-import Page from "@/pages/CipherPage";
-import { type FakeOutcome, fail, ok } from "@/test/fakeBridge";
-import { renderPage } from "@/test/renderPage";
+import { type FakeOutcome, fail, ok, Refusal } from "@/test/fakeBridge";
+import { renderPage, shownToast } from "@/test/renderPage";
+
+/** The page's source index. */
+const CIPHER_PAGE = 8;
 
 async function choose(user: ReturnType<typeof userEvent.setup>, trigger: HTMLElement, option: string) {
   await user.click(trigger);
@@ -18,7 +20,8 @@ beforeEach(() => clearToastsForTests());
 
 describe("SM2 tab", () => {
   it("shows the cards' defaults in option order", async () => {
-    const { user } = renderPage(Page, () => ok(""));
+    const user = userEvent.setup();
+    renderPage(CIPHER_PAGE, () => ok(""));
     const [encIn, encOut, encKey, encOrder, decIn, decOut, decKey, decOrder] = screen.getAllByRole("combobox");
     expect([encIn, encOut, encKey, encOrder, decIn, decOut, decKey, decOrder].map((c) => c.textContent)).toEqual([
       "无编码", "Hex编码", "Hex编码", "C1C2C3", "Hex编码", "无编码", "Hex编码", "C1C2C3",
@@ -28,7 +31,8 @@ describe("SM2 tab", () => {
   });
 
   it("the key pair fills both key fields; encryption sends the encryption card's record", async () => {
-    const { bridge, user } = renderPage(Page, (cmd) => (cmd === "get_sm2_keypair" ? ok(["04pub", "priv"]) : ok("cipher")));
+    const user = userEvent.setup();
+    const { bridge } = renderPage(CIPHER_PAGE, (cmd) => (cmd === "get_sm2_keypair" ? ok(["04pub", "priv"]) : ok("cipher")));
     await user.click(screen.getByRole("button", { name: "生成随机密钥(Hex编码)" }));
     await waitFor(() => expect(screen.getByPlaceholderText("公钥")).toHaveValue("04pub"));
     expect(screen.getByPlaceholderText("私钥")).toHaveValue("priv");
@@ -50,7 +54,8 @@ describe("SM2 tab", () => {
   });
 
   it("checks come before the call; an error reply toasts response_msg and keeps the output", async () => {
-    const { bridge, user } = renderPage(Page, (cmd) => (cmd === "sm2_decrypt" ? fail("Odd number of digits") : ok("x")));
+    const user = userEvent.setup();
+    const { bridge } = renderPage(CIPHER_PAGE, (cmd) => (cmd === "sm2_decrypt" ? fail("Odd number of digits") : ok("x")));
     await user.type(text(), "abc");
     await user.click(screen.getByRole("button", { name: "加密" }));
     expect(await screen.findByText("文本输入和公钥不能为空。")).toBeInTheDocument();
@@ -76,7 +81,8 @@ describe("SM2 tab", () => {
 describe("SM3 tab", () => {
   it("the digest replaces the text; an empty text toasts; a failure changes nothing", async () => {
     let reply: FakeOutcome = ok("ABCDEF");
-    const { bridge, user } = renderPage(Page, () => reply);
+    const user = userEvent.setup();
+    const { bridge } = renderPage(CIPHER_PAGE, () => reply);
     await user.click(screen.getByRole("tab", { name: "SM3" }));
     await user.click(screen.getByRole("button", { name: "加密" }));
     expect(await screen.findByText("文本输入不能为空。")).toBeInTheDocument();
@@ -94,8 +100,9 @@ describe("SM3 tab", () => {
 
 describe("SM4 tab", () => {
   async function openSm4(handler: (cmd: string, args: Record<string, unknown>) => FakeOutcome) {
-    const setup = renderPage(Page, handler);
-    await setup.user.click(screen.getByRole("tab", { name: "SM4" }));
+    const user = userEvent.setup();
+    const setup = { ...renderPage(CIPHER_PAGE, handler), user };
+    await user.click(screen.getByRole("tab", { name: "SM4" }));
     return setup;
   }
 
@@ -113,6 +120,22 @@ describe("SM4 tab", () => {
       cmd: "sm4_encrypt",
       args: { sm4EncryptRequest: { input_format: 2, output_format: 0, sm4_algorithm_type: 1, source_string: "t", key: "k", key_format: 2 } },
     });
+  });
+
+  it("a record that the shell refuses changes nothing and raises no toast", async () => {
+    const { bridge, user } = await openSm4((_cmd, args) =>
+      "source_string" in (args.sm4EncryptRequest as object)
+        ? ok("plain")
+        : new Refusal("invalid args `sm4EncryptRequest` for command `sm4_decrypt`: missing field `source_string`"),
+    );
+    await user.click(screen.getByRole("button", { name: "解密" }));
+    await waitFor(() => expect(bridge.calls).toHaveLength(1));
+    await user.type(text(), "00");
+    await user.type(screen.getByPlaceholderText("秘钥"), "k");
+    expect(output()).toHaveValue("");
+    await user.click(screen.getByRole("button", { name: "解密" }));
+    await waitFor(() => expect(output()).toHaveValue("plain"));
+    expect(shownToast()).toBeUndefined();
   });
 
   it("decryption follows its own card's mode, checks nothing and leaves never-typed fields out", async () => {

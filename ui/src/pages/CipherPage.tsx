@@ -1,3 +1,4 @@
+import { ToolColumn } from "@/components/ToolSlot";
 import { Tabs, TabsContent, TabsList, TabsTrigger } from "@/components/ui/tabs";
 import { Sm2Tab } from "@/pages/cipher/Sm2Tab";
 import { Sm3Tab } from "@/pages/cipher/Sm3Tab";
@@ -5,7 +6,7 @@ import { Sm4Tab } from "@/pages/cipher/Sm4Tab";
 
 function CipherPage() {
   return (
-    <Tabs defaultValue="sm2" className="flex h-[calc(100vh-30px)] flex-col p-10">
+    <ToolColumn as={Tabs} defaultValue="sm2" className="p-10">
       <TabsList className="grid w-1/2 grid-cols-3">
         <TabsTrigger value="sm2">SM2</TabsTrigger>
         <TabsTrigger value="sm3">SM3</TabsTrigger>
@@ -20,7 +21,7 @@ function CipherPage() {
       <TabsContent value="sm4" className="mt-5 min-h-0 flex-1">
         <Sm4Tab />
       </TabsContent>
-    </Tabs>
+    </ToolColumn>
   );
 }
 

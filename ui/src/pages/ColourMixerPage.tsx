@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { HsvaColorPicker } from "react-colorful";
+import { ToolColumn } from "@/components/ToolSlot";
 import { CYAN, type Hsva, hexText, hsvText, readHex, readHsv, readRgb, rgbText } from "@/pages/colour/colour";
 import "@/pages/colour/colour.css";
 
@@ -40,7 +41,7 @@ function ColourField(props: { spec: FieldSpec; colour: Hsva; onColour: (colour: 
 function ColourMixerPage() {
   const [colour, setColour] = useState<Hsva>(CYAN);
   return (
-    <div className="flex h-[calc(100vh-30px)] flex-col p-10">
+    <ToolColumn className="p-10">
       <div className="colour-panel mb-10 h-[91.666667%] overflow-auto p-5">
         <HsvaColorPicker color={colour} onChange={setColour} />
         <div className="mt-5 flex flex-col gap-3">
@@ -53,7 +54,7 @@ function ColourMixerPage() {
           </div>
         </div>
       </div>
-    </div>
+    </ToolColumn>
   );
 }
 

@@ -1,9 +1,10 @@
 import { useState } from "react";
+import { ToolColumn } from "@/components/ToolSlot";
 import { Button } from "@/components/ui/button";
 import { Table, TableBody, TableCaption, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
 import { Textarea } from "@/components/ui/textarea";
 import { openFileDialog } from "@/lib/native";
-import { callCommand, isEmpty, showError } from "@/lib/page";
+import { isEmpty, runCommand, showError } from "@/lib/page";
 import { type DigestResponse, type DigestRow, digestArguments, digestRows } from "./digest/digestRows";
 
 function DigestPage() {
@@ -24,12 +25,11 @@ function DigestPage() {
       return;
     }
     const args = digestArguments(text, files);
-    const reply = await callCommand<DigestResponse>("digest_all", args);
-    if (reply.response_code === 0) setRows(digestRows("sourceStringOption" in args, reply.response_msg));
+    await runCommand<DigestResponse>("digest_all", args, (digests) => setRows(digestRows("sourceStringOption" in args, digests)));
   };
 
   return (
-    <div className="flex h-[calc(100vh-30px)] w-full flex-col">
+    <ToolColumn className="w-full">
       <div className="m-10 flex h-[41.6667%] flex-row gap-4 overflow-auto">
         <Textarea
           className="h-full w-5/12 resize-none border-foreground/50"
@@ -80,7 +80,7 @@ function DigestPage() {
           </TableBody>
         </Table>
       </div>
-    </div>
+    </ToolColumn>
   );
 }
 

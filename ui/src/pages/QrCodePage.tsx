@@ -2,7 +2,7 @@ import { Download } from "lucide-react";
 import { useState } from "react";
 import { Button } from "@/components/ui/button";
 import { Textarea } from "@/components/ui/textarea";
-import { callCommand, isEmpty, showError } from "@/lib/page";
+import { isEmpty, runCommand, showError } from "@/lib/page";
 
 const QR_CODE = 0;
 const BARCODE = 1;
@@ -26,16 +26,21 @@ function QrCodePage() {
       showError("请先输入字符串。");
       return;
     }
-    const reply = await callCommand<string>(GENERATE[kind], { sourceString: text });
-    if (reply.response_code === 0) setPicture({ kind, data: reply.response_msg });
     // A failed generation still decides what the next export makes.
-    setLastKind(kind);
+    await runCommand<string>(
+      GENERATE[kind],
+      { sourceString: text },
+      (data) => {
+        setPicture({ kind, data });
+        setLastKind(kind);
+      },
+      () => setLastKind(kind),
+    );
   };
 
   // Exports what the text area holds now, which may differ from the picture shown.
   const exportPicture = async () => {
-    const reply = await callCommand<string>(EXPORT[lastKind], { sourceString: text });
-    if (reply.response_code === 0) setExportedPath(reply.response_msg);
+    await runCommand<string>(EXPORT[lastKind], { sourceString: text }, setExportedPath);
   };
 
   return (

@@ -5,9 +5,11 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { resetThemeForTests, THEME_KEY } from "@/lib/theme";
 import { clearToastsForTests } from "@/lib/toast";
 import { markedLines } from "@/pages/compare/editor";
-import Page from "@/pages/TextComparePage";
 import { fail, ok } from "@/test/fakeBridge";
 import { renderPage } from "@/test/renderPage";
+
+/** The page's source index. */
+const COMPARE_PAGE = 7;
 
 // jsdom has no layout; the editors' drawing layers only need these to answer.
 if (!Range.prototype.getClientRects) {
@@ -38,7 +40,8 @@ beforeEach(() => {
 
 describe("text comparison page", () => {
   it("starts with two empty panes in HTML mode, whose 格式化 sends nothing", async () => {
-    const { bridge, user } = renderPage(Page, () => ok(""));
+    const user = userEvent.setup();
+    const { bridge } = renderPage(COMPARE_PAGE, () => ok(""));
     expect([textOf("left"), textOf("right")]).toEqual(["", ""]);
     expect(screen.getByRole("combobox")).toHaveTextContent("HTML");
     await user.click(screen.getByRole("combobox"));
@@ -50,9 +53,11 @@ describe("text comparison page", () => {
   });
 
   it("formats both sides at once and applies both replies together; a failed side keeps its text", async () => {
-    const { bridge, user } = renderPage(Page, 
+    const user = userEvent.setup();
+    const { bridge } = renderPage(
+      COMPARE_PAGE,
       (_cmd, args) => (args.sourceString === "{}" ? ok("{\n}") : fail("expected value at line 1 column 1")),
-      true,
+      { hold: true },
     );
     setText("left", "{}");
     setText("right", "nope");
@@ -73,7 +78,7 @@ describe("text comparison page", () => {
   });
 
   it("every edit marks the differing lines of both panes again", () => {
-    renderPage(Page, () => ok(""));
+    renderPage(COMPARE_PAGE, () => ok(""));
     const marks = () => [pane("left").state.field(markedLines), pane("right").state.field(markedLines)];
     setText("left", "a");
     setText("right", "b");
@@ -88,7 +93,8 @@ describe("text comparison page", () => {
     ["YAML", "format_pretty_yaml"],
     ["XML", "format_pretty_xml"],
   ])("mode %s formats through %s, empty texts included", async (label, cmd) => {
-    const { bridge, user } = renderPage(Page, () => ok("done"));
+    const user = userEvent.setup();
+    const { bridge } = renderPage(COMPARE_PAGE, () => ok("done"));
     await chooseMode(user, label);
     await user.click(screen.getByRole("button", { name: "格式化" }));
     await waitFor(() => expect(textOf("right")).toBe("done"));
@@ -104,7 +110,7 @@ describe("text comparison page", () => {
     ["light", false],
   ])("theme setting %s gives a dark editor: %s", (setting, dark) => {
     localStorage.setItem(THEME_KEY, setting);
-    renderPage(Page, () => ok(""));
+    renderPage(COMPARE_PAGE, () => ok(""));
     expect(pane("left").state.facet(EditorView.darkTheme)).toBe(dark);
     expect(pane("right").state.facet(EditorView.darkTheme)).toBe(dark);
   });

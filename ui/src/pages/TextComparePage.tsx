@@ -1,8 +1,8 @@
 import { useMemo, useState } from "react";
+import { ToolColumn } from "@/components/ToolSlot";
 import { Button } from "@/components/ui/button";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
-import { callCommand } from "@/lib/page";
-import { useThemeSetting } from "@/lib/theme";
+import { runCommand } from "@/lib/page";
 import { ComparePane } from "@/pages/compare/ComparePane";
 import type { CompareMode } from "@/pages/compare/editor";
 import { markLines } from "@/pages/compare/markLines";
@@ -24,33 +24,28 @@ const FORMAT_COMMAND: Record<CompareMode, string | null> = {
 function TextComparePage() {
   const [mode, setMode] = useState<CompareMode>("html");
   const [pair, setPair] = useState<[string, string]>(["", ""]);
-  const theme = useThemeSetting();
   const marks = useMemo(() => markLines(pair[0], pair[1]), [pair]);
 
   const format = async () => {
     const cmd = FORMAT_COMMAND[mode];
     if (!cmd) return;
-    const [left, right] = pair;
-    const replies = await Promise.all([
-      callCommand<string>(cmd, { sourceString: left }),
-      callCommand<string>(cmd, { sourceString: right }),
-    ]);
-    // Both sides change together; a side whose reply failed keeps its text of the press.
-    setPair([
-      replies[0].response_code === 0 ? replies[0].response_msg : left,
-      replies[1].response_code === 0 ? replies[1].response_msg : right,
-    ]);
+    // Both sides change together; a side whose reply failed keeps its text of
+    // the press. A refused side never settles, so then nothing changes.
+    const formatted = (text: string) =>
+      new Promise<string>((settle) => {
+        void runCommand<string>(cmd, { sourceString: text }, settle, () => settle(text));
+      });
+    setPair(await Promise.all([formatted(pair[0]), formatted(pair[1])]));
   };
 
   return (
-    <div className="flex h-[calc(100vh-30px)] flex-col p-10">
+    <ToolColumn className="p-10">
       <div className="mb-10 grid min-h-0 flex-[11] grid-cols-2 border">
         <ComparePane
           side="left"
           text={pair[0]}
           onText={(text) => setPair((p) => (p[0] === text ? p : [text, p[1]]))}
           mode={mode}
-          theme={theme}
           marked={marks.left}
         />
         <div className="min-w-0 border-l">
@@ -59,7 +54,6 @@ function TextComparePage() {
             text={pair[1]}
             onText={(text) => setPair((p) => (p[1] === text ? p : [p[0], text]))}
             mode={mode}
-            theme={theme}
             marked={marks.right}
           />
         </div>
@@ -83,7 +77,7 @@ function TextComparePage() {
           格式化
         </Button>
       </div>
-    </div>
+    </ToolColumn>
   );
 }
 

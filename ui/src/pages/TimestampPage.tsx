@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
-import { callCommand } from "@/lib/page";
+import { runCommand } from "@/lib/page";
 import { readTimestamp } from "./timestamp/readTimestamp";
 
 export const CLOCK_INTERVAL_MS = 1000;
@@ -19,8 +19,8 @@ function TimestampPage() {
   useEffect(() => {
     let shown = true;
     const tick = () => {
-      void callCommand<string>("get_current_timestamp", {}).then((reply) => {
-        if (shown && reply.response_code === 0) setNow(reply.response_msg);
+      void runCommand<string>("get_current_timestamp", {}, (time) => {
+        if (shown) setNow(time);
       });
     };
     tick();
@@ -32,14 +32,12 @@ function TimestampPage() {
   }, []);
 
   const toDateTime = async () => {
-    const reply = await callCommand<string>("format_timestamp_to_datetime", { sourceTimestamp: readTimestamp(timestampInput) });
-    if (reply.response_code === 0) setDateTimeResult(reply.response_msg);
+    await runCommand<string>("format_timestamp_to_datetime", { sourceTimestamp: readTimestamp(timestampInput) }, setDateTimeResult);
   };
 
   // Sent as typed; never typed means the key is absent.
   const toTimestamp = async () => {
-    const reply = await callCommand<string>("format_datetime_to_timestamp", { sourceString: dateTimeInput });
-    if (reply.response_code === 0) setTimestampResult(reply.response_msg);
+    await runCommand<string>("format_datetime_to_timestamp", { sourceString: dateTimeInput }, setTimestampResult);
   };
 
   return (

@@ -1,7 +1,8 @@
 import { useState } from "react";
+import { ToolColumn } from "@/components/ToolSlot";
 import { Button } from "@/components/ui/button";
 import { Textarea } from "@/components/ui/textarea";
-import { callCommand, isEmpty, showError } from "@/lib/page";
+import { isEmpty, runCommand, showError } from "@/lib/page";
 
 function UrlPage() {
   const [text, setText] = useState<string | undefined>(undefined);
@@ -11,12 +12,11 @@ function UrlPage() {
       showError("请先输入字符串。");
       return;
     }
-    const reply = await callCommand<string>(command, { sourceString: text });
-    if (reply.response_code === 0) setText(reply.response_msg);
+    await runCommand<string>(command, { sourceString: text }, setText);
   };
 
   return (
-    <div className="flex h-[calc(100vh-30px)] flex-col p-10">
+    <ToolColumn className="p-10">
       <Textarea
         className="mb-10 h-1/2 border-foreground/50"
         placeholder="请输入需要转换的文本。"
@@ -27,7 +27,7 @@ function UrlPage() {
         <Button onClick={() => void run("url_encode")}>编码</Button>
         <Button onClick={() => void run("url_decode")}>解码</Button>
       </div>
-    </div>
+    </ToolColumn>
   );
 }
 

@@ -4,7 +4,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { localFileUrl } from "@/lib/native";
 import { clearToastsForTests } from "@/lib/toast";
 import { fail, installFakeBridge, ok } from "@/test/fakeBridge";
-import { renderPage, shownToast } from "./pageTesting";
+import { renderPage, shownToast } from "@/test/renderPage";
 
 beforeEach(() => clearToastsForTests());
 

@@ -4,7 +4,7 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { clearToastsForTests } from "@/lib/toast";
 import { installFakeBridge, ok } from "@/test/fakeBridge";
 import { digestArguments, digestRows } from "./digest/digestRows";
-import { renderPage, shownToast } from "./pageTesting";
+import { renderPage, shownToast } from "@/test/renderPage";
 
 beforeEach(() => clearToastsForTests());
 

@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { resetThemeForTests, setThemeSetting } from "@/lib/theme";
 import { clearToastsForTests } from "@/lib/toast";
 import { fail, installFakeBridge, ok } from "@/test/fakeBridge";
-import { renderPage, shownToast } from "./pageTesting";
+import { renderPage, shownToast } from "@/test/renderPage";
 
 // jsdom has no layout; the editor measures text ranges all the same.
 if (!Range.prototype.getClientRects) {

@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it } from "vitest";
 import { clearToastsForTests } from "@/lib/toast";
 import { fail, installFakeBridge, ok } from "@/test/fakeBridge";
-import { renderPage, shownToast } from "./pageTesting";
+import { renderPage, shownToast } from "@/test/renderPage";
 
 beforeEach(() => clearToastsForTests());
 

@@ -1,28 +1,45 @@
 import { type ComponentType, lazy } from "react";
+import type { MenuEntry } from "@/lib/menu";
 // The page shown at start comes with the frame; every other page is a chunk
 // of its own, loaded when it is first shown.
 import ConversionPage from "./ConversionPage";
 
 type PageModule = { default: ComponentType };
 
-/** Every tool page by its source index. */
-const modules: readonly (() => Promise<PageModule>)[] = [
-  async () => ({ default: ConversionPage }),
-  () => import("./FormatPage"),
-  () => import("./UrlPage"),
-  () => import("./DigestPage"),
-  () => import("./TimestampPage"),
-  () => import("./QrCodePage"),
-  () => import("./ColourMixerPage"),
-  () => import("./TextComparePage"),
-  () => import("./CipherPage"),
+/** A page's sidebar text and the loading of its module. */
+type ToolPage = readonly [label: string, load: () => Promise<PageModule>];
+
+/**
+ * Every tool page at its source index: the position here is the page's
+ * identity, which the stored sidebar order refers to for good.
+ */
+const TOOL_PAGES: readonly ToolPage[] = [
+  ["转换工具", async () => ({ default: ConversionPage })],
+  ["格式化", () => import("./FormatPage")],
+  ["UrlEncode/UrlDecode", () => import("./UrlPage")],
+  ["摘要算法(MD5,SHA)", () => import("./DigestPage")],
+  [" 时间戳", () => import("./TimestampPage")],
+  ["二维码", () => import("./QrCodePage")],
+  ["调色器", () => import("./ColourMixerPage")],
+  ["文本对比", () => import("./TextComparePage")],
+  ["加密算法", () => import("./CipherPage")],
 ];
+
+/** The sidebar before any stored order applies: every page at its source index. */
+export function builtInEntries(): MenuEntry[] {
+  return TOOL_PAGES.map(([label], i) => ({ label, menuIndex: i, sourceIndex: i }));
+}
+
+/** The default pairs that `get_menu_config` receives as `getMenuConfigReqs`. */
+export function menuConfigRequests(): { menu_index: number; source_index: number }[] {
+  return TOOL_PAGES.map((_, i) => ({ menu_index: i, source_index: i }));
+}
 
 const loaded = new Map<number, ComponentType>([[0, ConversionPage]]);
 const pending = new Map<number, ComponentType>();
 
 function load(sourceIndex: number): Promise<PageModule> {
-  return modules[sourceIndex]().then((m) => {
+  return TOOL_PAGES[sourceIndex][1]().then((m) => {
     loaded.set(sourceIndex, m.default);
     return m;
   });
@@ -35,7 +52,7 @@ function load(sourceIndex: number): Promise<PageModule> {
 export function pageFor(sourceIndex: number): ComponentType | undefined {
   const page = loaded.get(sourceIndex);
   if (page) return page;
-  if (!modules[sourceIndex]) return undefined;
+  if (!TOOL_PAGES[sourceIndex]) return undefined;
   let stand = pending.get(sourceIndex);
   if (!stand) {
     stand = lazy(() => load(sourceIndex));
@@ -46,5 +63,5 @@ export function pageFor(sourceIndex: number): ComponentType | undefined {
 
 /** Loads the chunks of every page, so that pageFor answers without suspending. */
 export async function loadAllPages(): Promise<void> {
-  await Promise.all(modules.map((_, i) => (loaded.has(i) ? undefined : load(i))));
+  await Promise.all(TOOL_PAGES.map((_, i) => (loaded.has(i) ? undefined : load(i))));
 }

@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { fail, installFakeBridge, ok } from "@/test/fakeBridge";
-import { renderPage } from "./pageTesting";
+import { renderPage } from "@/test/renderPage";
 import { readTimestamp } from "./timestamp/readTimestamp";
 
 afterEach(() => vi.useRealTimers());

@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { Button } from "@/components/ui/button";
-import { callCommand, isEmpty, showError } from "@/lib/page";
+import { isEmpty, runCommand, showError } from "@/lib/page";
 import { ALL_FORMATS, CIPHER_INPUT_FORMATS, ENCODED_FORMATS, ORDERS, PLAIN_OUTPUT_FORMATS } from "@/pages/cipher/choices";
 import { CipherColumns, OptionCard, OptionRow } from "@/pages/cipher/parts";
 import {
@@ -22,26 +22,25 @@ export function Sm2Tab() {
   const [enc, setEnc] = useState<Sm2Card>(SM2_ENCRYPT_DEFAULTS);
   const [dec, setDec] = useState<Sm2Card>(SM2_DECRYPT_DEFAULTS);
 
-  const showReply = (reply: { response_code: number; response_msg: unknown }) => {
-    if (reply.response_code === 0) setOutput(String(reply.response_msg));
-    else showError(String(reply.response_msg));
-  };
+  // The output shows a success; a failure's text is the toast and the output stays.
+  const showOutput = (msg: unknown) => setOutput(String(msg));
+  const showFailure = (msg: unknown) => showError(String(msg));
 
   const generate = async () => {
-    const reply = await callCommand<[string, string]>("get_sm2_keypair");
-    if (reply.response_code !== 0) return;
-    setPublicKey(reply.response_msg[0]);
-    setPrivateKey(reply.response_msg[1]);
+    await runCommand<[string, string]>("get_sm2_keypair", {}, ([publicPart, privatePart]) => {
+      setPublicKey(publicPart);
+      setPrivateKey(privatePart);
+    });
   };
 
   const encrypt = async () => {
     if (isEmpty(text) || isEmpty(publicKey)) return showError(SM2_ENCRYPT_EMPTY);
-    showReply(await callCommand("sm2_encrypt", { sm2EncryptRequest: sm2EncryptRecord(enc, text, publicKey) }));
+    await runCommand("sm2_encrypt", { sm2EncryptRequest: sm2EncryptRecord(enc, text, publicKey) }, showOutput, showFailure);
   };
 
   const decrypt = async () => {
     if (isEmpty(text) || isEmpty(privateKey)) return showError(SM2_DECRYPT_EMPTY);
-    showReply(await callCommand("sm2_decrypt", { sm2EncryptRequest: sm2DecryptRecord(dec, text, privateKey) }));
+    await runCommand("sm2_decrypt", { sm2EncryptRequest: sm2DecryptRecord(dec, text, privateKey) }, showOutput, showFailure);
   };
 
   return (

@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { Button } from "@/components/ui/button";
 import { Textarea } from "@/components/ui/textarea";
-import { callCommand, isEmpty, showError } from "@/lib/page";
+import { isEmpty, runCommand, showError } from "@/lib/page";
 import { fieldClass } from "@/pages/cipher/parts";
 import { type Field, SM3_EMPTY } from "@/pages/cipher/records";
 
@@ -10,9 +10,8 @@ export function Sm3Tab() {
 
   const digest = async () => {
     if (isEmpty(text)) return showError(SM3_EMPTY);
-    const reply = await callCommand<string>("sm3_encrypt", { sourceString: text });
     // The digest replaces the text, so pressing again digests the digest.
-    if (reply.response_code === 0) setText(reply.response_msg);
+    await runCommand<string>("sm3_encrypt", { sourceString: text }, setText);
   };
 
   return (

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { callCommand, showError } from "@/lib/page";
+import { runCommand, showError } from "@/lib/page";
 import { ALL_FORMATS, CIPHER_INPUT_FORMATS, ENCODED_FORMATS, KEY_IV_FORMATS, MODES, PLAIN_OUTPUT_FORMATS } from "@/pages/cipher/choices";
 import { CipherColumns, OptionCard, OptionRow } from "@/pages/cipher/parts";
 import {
@@ -20,9 +20,13 @@ export function Sm4Tab() {
   const [dec, setDec] = useState<Sm4Card>(SM4_DECRYPT_DEFAULTS);
 
   const send = async (cmd: "sm4_encrypt" | "sm4_decrypt", card: Sm4Card) => {
-    const reply = await callCommand(cmd, { sm4EncryptRequest: sm4Record(card, text, key, iv) });
-    if (reply.response_code === 0) setOutput(String(reply.response_msg));
-    else showError(String(reply.response_msg));
+    // The output shows a success; a failure's text is the toast and the output stays.
+    await runCommand(
+      cmd,
+      { sm4EncryptRequest: sm4Record(card, text, key, iv) },
+      (msg) => setOutput(String(msg)),
+      (msg) => showError(String(msg)),
+    );
   };
 
   const encrypt = async () => {

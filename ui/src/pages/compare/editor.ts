@@ -1,21 +1,13 @@
 import { indentUnit } from "@codemirror/language";
-import { type Extension, StateEffect, StateField } from "@codemirror/state";
+import { EditorState, type Extension, StateEffect, StateField } from "@codemirror/state";
 import { EditorView, highlightActiveLine, highlightActiveLineGutter, layer, lineNumbers, RectangleMarker } from "@codemirror/view";
-import { isDarkEditor, languageExtension, themeExtension, typingExtensions } from "@/pages/editor/extensions";
+import { type EditorLanguage, typingExtensions } from "@/pages/editor/extensions";
 
 // The setup of one comparison pane: editing, line numbers, the active line,
-// wrapped lines, and a layer behind the text that marks the differing lines.
+// wrapped lines, tab size 4, and a layer behind the text that marks the
+// differing lines. The editor adds the language and the theme.
 
-export type CompareMode = "html" | "json" | "yaml" | "xml";
-
-export function languageFor(mode: CompareMode): Extension {
-  return languageExtension(mode);
-}
-
-/** The dark look only for the setting "dark" itself; "system" and the rest stay light. */
-export function themeFor(setting: string): Extension {
-  return themeExtension(isDarkEditor(setting));
-}
+export type CompareMode = EditorLanguage;
 
 export const setMarkedLines = StateEffect.define<readonly number[]>();
 
@@ -68,6 +60,7 @@ export function paneExtensions(): Extension[] {
     highlightActiveLine(),
     ...typingExtensions(),
     EditorView.lineWrapping,
+    EditorState.tabSize.of(4),
     indentUnit.of("    "),
     paneLook,
     markedLines,

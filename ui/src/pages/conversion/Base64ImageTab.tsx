@@ -4,7 +4,7 @@ import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
 import { Textarea } from "@/components/ui/textarea";
 import { localFileUrl, openFileDialog } from "@/lib/native";
-import { callCommand, isEmpty, showError } from "@/lib/page";
+import { isEmpty, runCommand, showError } from "@/lib/page";
 
 export const IMAGE_FILTER = { name: "Image", extensions: ["png", "jpeg", "jpg"] };
 const PNG_DATA_PREFIX = "data:image/png;base64,";
@@ -30,8 +30,7 @@ export function Base64ImageTab() {
       showError("请先选择图片。");
       return;
     }
-    const reply = await callCommand<string>("base64_encode_of_image", { sourceString: path });
-    if (reply.response_code === 0) setText(reply.response_msg);
+    await runCommand<string>("base64_encode_of_image", { sourceString: path }, setText);
   };
 
   const showAsPicture = () => {
@@ -47,8 +46,7 @@ export function Base64ImageTab() {
       showError("请输入合法的base64字符串。");
       return;
     }
-    const reply = await callCommand<string>("base64_save_image", { sourceString: text });
-    if (reply.response_code === 0) setSavedPath(reply.response_msg);
+    await runCommand<string>("base64_save_image", { sourceString: text }, setSavedPath);
   };
 
   const copy = () => {

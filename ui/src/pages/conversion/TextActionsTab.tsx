@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { Button } from "@/components/ui/button";
 import { Textarea } from "@/components/ui/textarea";
-import { callCommand, isEmpty, showError } from "@/lib/page";
+import { isEmpty, runCommand, showError } from "@/lib/page";
 
 export const CONVERT_PLACEHOLDER = "请输入需要转换的文本。";
 
@@ -22,8 +22,7 @@ export function TextActionsTab({ actions }: { actions: [TextAction, TextAction] 
       showError(CONVERT_PLACEHOLDER);
       return;
     }
-    const reply = await callCommand<string>(command, { sourceString: text });
-    if (reply.response_code === 0) setText(reply.response_msg);
+    await runCommand<string>(command, { sourceString: text }, setText);
   };
 
   return (

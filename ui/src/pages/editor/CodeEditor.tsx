@@ -1,57 +1,56 @@
-import { Compartment, EditorState } from "@codemirror/state";
+import { Compartment, EditorState, type Extension, type StateEffect } from "@codemirror/state";
 import { EditorView, placeholder as placeholderExtension } from "@codemirror/view";
-import { useEffect, useRef } from "react";
+import { type HTMLAttributes, useEffect, useRef } from "react";
 import { useThemeSetting } from "@/lib/theme";
-import { cn } from "@/lib/utils";
-import { baseExtensions, type EditorLanguage, isDarkEditor, languageExtension, themeExtension } from "./extensions";
+import { type EditorLanguage, isDarkEditor, languageExtension, themeExtension } from "./extensions";
 
-export interface CodeEditorProps {
+export interface CodeEditorProps extends Omit<HTMLAttributes<HTMLDivElement>, "onChange"> {
   /** The text; a change from outside (a reply) replaces the whole document. */
   value: string;
   /** Called with the whole text after every edit. */
   onChange: (text: string) => void;
   language: EditorLanguage;
+  /** What the editor is made of besides its text, language and theme; read once, when it is made. */
+  setup: Extension;
+  /** Read once, when the editor is made. */
   placeholder?: string;
-  className?: string;
+  /** Dispatched at once and whenever they change: what the editor shows besides its text. */
+  effects?: readonly StateEffect<unknown>[];
+  /** Names the language and the theme on the host box (data-editor-language, data-editor-theme). */
+  labelled?: boolean;
 }
 
 /**
- * A CodeMirror editor that fills its box. It follows the theme setting while
- * shown: dark only for exactly "dark".
+ * A CodeMirror editor in a box of its own. It follows the theme setting while
+ * shown, dark only for exactly "dark"; a change of language keeps the text.
  */
-export function CodeEditor({ value, onChange, language, placeholder, className }: CodeEditorProps) {
-  const host = useRef<HTMLDivElement>(null);
+export function CodeEditor({ value, onChange, language, setup, placeholder, effects, labelled = false, ...host }: CodeEditorProps) {
+  const parent = useRef<HTMLDivElement>(null);
   const view = useRef<EditorView | null>(null);
-  const theme = useRef(new Compartment());
+  const languageSlot = useRef(new Compartment());
+  const themeSlot = useRef(new Compartment());
   const onChangeRef = useRef(onChange);
   onChangeRef.current = onChange;
   const dark = isDarkEditor(useThemeSetting());
 
   useEffect(() => {
     const extensions = [
-      ...baseExtensions(),
-      languageExtension(language),
-      theme.current.of(themeExtension(dark)),
+      setup,
+      languageSlot.current.of(languageExtension(language)),
+      themeSlot.current.of(themeExtension(dark)),
       EditorView.updateListener.of((update) => {
         if (update.docChanged) onChangeRef.current(update.state.doc.toString());
       }),
     ];
     if (placeholder !== undefined) extensions.push(placeholderExtension(placeholder));
-    const editor = new EditorView({
-      parent: host.current!,
-      state: EditorState.create({ doc: value, extensions }),
-    });
+    const editor = new EditorView({ parent: parent.current!, state: EditorState.create({ doc: value, extensions }) });
     view.current = editor;
     return () => {
       editor.destroy();
       view.current = null;
     };
-    // Built once per mount; the text and the theme follow in the effects below.
-  }, [language, placeholder]);
-
-  useEffect(() => {
-    view.current?.dispatch({ effects: theme.current.reconfigure(themeExtension(dark)) });
-  }, [dark]);
+    // Made once per mount; the effects below keep it in step with the props.
+  }, []);
 
   useEffect(() => {
     const editor = view.current;
@@ -60,12 +59,18 @@ export function CodeEditor({ value, onChange, language, placeholder, className }
     if (current !== value) editor.dispatch({ changes: { from: 0, to: current.length, insert: value } });
   }, [value]);
 
-  return (
-    <div
-      ref={host}
-      data-editor-language={language}
-      data-editor-theme={dark ? "dark" : "light"}
-      className={cn("h-full w-full overflow-hidden rounded-md border border-foreground/50", className)}
-    />
-  );
+  useEffect(() => {
+    view.current?.dispatch({ effects: languageSlot.current.reconfigure(languageExtension(language)) });
+  }, [language]);
+
+  useEffect(() => {
+    view.current?.dispatch({ effects: themeSlot.current.reconfigure(themeExtension(dark)) });
+  }, [dark]);
+
+  useEffect(() => {
+    if (effects) view.current?.dispatch({ effects });
+  }, [effects]);
+
+  const names = labelled ? { "data-editor-language": language, "data-editor-theme": dark ? "dark" : "light" } : {};
+  return <div ref={parent} {...names} {...host} />;
 }

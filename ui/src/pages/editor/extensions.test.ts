@@ -1,8 +1,8 @@
 import { EditorState, type Extension } from "@codemirror/state";
 import { EditorView, runScopeHandlers } from "@codemirror/view";
 import { afterEach, describe, expect, it } from "vitest";
-import { languageFor, paneExtensions } from "@/pages/compare/editor";
-import { editorExtensions, type EditorLanguage, isDarkEditor } from "@/pages/editor";
+import { paneExtensions } from "@/pages/compare/editor";
+import { baseExtensions, type EditorLanguage, isDarkEditor, languageExtension, themeExtension } from "@/pages/editor";
 
 // jsdom has no layout; the editor measures text ranges all the same.
 if (!Range.prototype.getClientRects) {
@@ -11,11 +11,13 @@ if (!Range.prototype.getClientRects) {
 }
 
 describe("editor set-up", () => {
-  it("tab size 2; the dark theme only when asked", () => {
-    const state = EditorState.create({ extensions: editorExtensions({ language: "json", dark: true, placeholder: "p" }) });
-    expect(state.tabSize).toBe(2);
-    expect(state.facet(EditorView.darkTheme)).toBe(true);
-    expect(EditorState.create({ extensions: editorExtensions({ language: "yaml", dark: false }) }).facet(EditorView.darkTheme)).toBe(false);
+  it("tab size 2 for formatting, 4 for comparing; the dark theme only when asked", () => {
+    const formatting = EditorState.create({ extensions: [baseExtensions(), themeExtension(true)] });
+    expect(formatting.tabSize).toBe(2);
+    expect(formatting.facet(EditorView.darkTheme)).toBe(true);
+    const comparing = EditorState.create({ extensions: [paneExtensions(), themeExtension(false)] });
+    expect(comparing.tabSize).toBe(4);
+    expect(comparing.facet(EditorView.darkTheme)).toBe(false);
   });
 
   it.each([
@@ -44,8 +46,8 @@ function typeKeys(view: EditorView, keys: string): void {
 }
 
 const SETUPS: [string, (language: EditorLanguage) => Extension][] = [
-  ["formatting", (language) => editorExtensions({ language, dark: false })],
-  ["comparison", (language) => [paneExtensions(), languageFor(language)]],
+  ["formatting", (language) => [baseExtensions(), languageExtension(language)]],
+  ["comparison", (language) => [paneExtensions(), languageExtension(language)]],
 ];
 
 const TYPED: [EditorLanguage, string][] = [

@@ -14,7 +14,6 @@ import {
   highlightSpecialChars,
   keymap,
   lineNumbers,
-  placeholder,
 } from "@codemirror/view";
 import { printMargin } from "./printMargin";
 
@@ -86,17 +85,4 @@ export function baseExtensions(): Extension[] {
     ...typingExtensions(),
     frame,
   ];
-}
-
-export interface EditorOptions {
-  language: EditorLanguage;
-  placeholder?: string;
-  dark: boolean;
-}
-
-/** Everything one editor needs, for a plain EditorView or one side of a MergeView. */
-export function editorExtensions(options: EditorOptions): Extension[] {
-  const extensions = [...baseExtensions(), languageExtension(options.language), themeExtension(options.dark)];
-  if (options.placeholder !== undefined) extensions.push(placeholder(options.placeholder));
-  return extensions;
 }

@@ -4,8 +4,6 @@ export {
   EDITOR_FONT_SIZE,
   EDITOR_TAB_SIZE,
   type EditorLanguage,
-  editorExtensions,
-  type EditorOptions,
   isDarkEditor,
   languageExtension,
   themeExtension,

@@ -1,10 +1,13 @@
 import { useState } from "react";
+import { ToolColumn } from "@/components/ToolSlot";
 import { Button } from "@/components/ui/button";
-import { callCommand, isEmpty, showError } from "@/lib/page";
-import { CodeEditor, type EditorLanguage } from "@/pages/editor";
+import { isEmpty, runCommand, showError } from "@/lib/page";
+import { baseExtensions, CodeEditor, type EditorLanguage } from "@/pages/editor";
 
 export const FORMAT_PLACEHOLDER = "请输入需要格式化的文本。";
 export const EMPTY_TEXT = "请先输入字符串。";
+
+const formattingSetup = baseExtensions();
 
 export interface FormatTabProps {
   language: EditorLanguage;
@@ -21,20 +24,26 @@ export function FormatTab({ language, command, invalidText }: FormatTabProps) {
       showError(EMPTY_TEXT);
       return;
     }
-    const reply = await callCommand<string>(command, { sourceString: text });
-    if (reply.response_code === 0) setText(reply.response_msg);
-    else showError(invalidText);
+    await runCommand<string>(command, { sourceString: text }, setText, () => showError(invalidText));
   };
 
   return (
-    <div className="flex h-[calc(100vh-30px)] flex-col">
+    <ToolColumn>
       <div className="mb-10 h-2/3">
-        <CodeEditor language={language} placeholder={FORMAT_PLACEHOLDER} value={text ?? ""} onChange={setText} />
+        <CodeEditor
+          language={language}
+          setup={formattingSetup}
+          placeholder={FORMAT_PLACEHOLDER}
+          value={text ?? ""}
+          onChange={setText}
+          labelled
+          className="h-full w-full overflow-hidden rounded-md border border-foreground/50"
+        />
       </div>
       <Button className="w-full" onClick={() => void format()}>
         格式化
       </Button>
-    </div>
+    </ToolColumn>
   );
 }
 
