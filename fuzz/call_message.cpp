@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     json::write_string(expected, reply.text());
     if (literal != expected) __builtin_trap();
   } else {
-    (void)shell::json_error_script(m.error());
+    (void)shell::json_error_script(m.error().text);
   }
   static const std::uint8_t kEmpty[] = {0x06};
   static const shell::PageAsset kSet[] = {{"/index.html", kEmpty}, {"/a/index.html", kEmpty}};

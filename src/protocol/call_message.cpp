@@ -18,7 +18,7 @@ bool is_routing_key(std::string_view key) {
   return key == "cmd" || key == "callback" || key == "error" || key == kServiceKey;
 }
 
-std::expected<std::uint64_t, std::string> read_id(json::Node obj, std::string_view key) {
+base::Result<std::uint64_t> read_id(json::Node obj, std::string_view key) {
   auto v = obj.find(key);
   if (!v) return std::unexpected("missing field `" + std::string(key) + "`");
   if (v->kind() != json::Node::Kind::Number || v->number().kind != json::Number::Kind::U64)
@@ -61,7 +61,7 @@ json::Object CallMessage::service_args() const {
   return json::Object(std::move(rest));
 }
 
-std::expected<CallMessage, std::string> read_call_message(std::span<char> text) {
+base::Result<CallMessage> read_call_message(std::span<char> text) {
   auto parsed = json::Document::read_in_place(text);
   if (!parsed) return std::unexpected(parsed.error().text());
   CallMessage msg{std::move(*parsed), {}, 0, 0, std::nullopt};

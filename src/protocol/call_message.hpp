@@ -2,12 +2,12 @@
 // Reading the message a page posts for one call, and the scripts the bridge
 // runs in the page in answer.
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "base/error.hpp"
 #include "common_tools/cmd/reply_text.hpp"
 #include "common_tools/json/document.hpp"
 #include "common_tools/json/value.hpp"
@@ -35,7 +35,7 @@ struct CallMessage {
 
 // Fails with the reader's text when the message is not one call object.
 // Decodes the message's strings within the buffer.
-std::expected<CallMessage, std::string> read_call_message(std::span<char> text);
+base::Result<CallMessage> read_call_message(std::span<char> text);
 
 // The console.error line of an unreadable message: "JSON error: " + why.
 std::string json_error_script(std::string_view why);

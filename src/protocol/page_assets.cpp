@@ -98,7 +98,7 @@ std::string_view content_type(std::string_view requested_path, const PageAsset& 
   return type_by_paths(served.sniffed_type, requested_path, served.path);
 }
 
-std::expected<std::string, std::string> brotli_decompress(std::span<const std::uint8_t> stream) {
+base::Result<std::string> brotli_decompress(std::span<const std::uint8_t> stream) {
   BrotliDecoderState* s = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
   if (s == nullptr) return std::unexpected(std::string("out of memory"));
   std::string out;
@@ -122,7 +122,7 @@ std::expected<std::string, std::string> brotli_decompress(std::span<const std::u
   return out;
 }
 
-std::expected<void, std::string> brotli_decompress_into(std::span<const std::uint8_t> stream,
+base::Result<void> brotli_decompress_into(std::span<const std::uint8_t> stream,
                                                         std::span<std::uint8_t> out) {
   BrotliDecoderState* s = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
   if (s == nullptr) return std::unexpected(std::string("out of memory"));

@@ -1,10 +1,11 @@
 #pragma once
 // The embedded page set and how a request of the page is answered from it.
 #include <cstdint>
-#include <expected>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "base/error.hpp"
 
 namespace bren_vale::shell {
 
@@ -33,9 +34,9 @@ std::string_view content_type(std::string_view requested_path, const PageAsset& 
 // A format known by its leading bytes, else empty.
 std::string_view type_by_content(std::string_view bytes);
 
-std::expected<std::string, std::string> brotli_decompress(std::span<const std::uint8_t> stream);
+base::Result<std::string> brotli_decompress(std::span<const std::uint8_t> stream);
 // Decompresses into `out`, which the content must fill exactly.
-std::expected<void, std::string> brotli_decompress_into(std::span<const std::uint8_t> stream,
+base::Result<void> brotli_decompress_into(std::span<const std::uint8_t> stream,
                                                         std::span<std::uint8_t> out);
 
 }  // namespace bren_vale::shell

@@ -72,7 +72,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
                                                 g_free);
   auto call = read_call_message(text ? std::span<char>(text.get(), std::strlen(text.get())) : std::span<char>());
   if (!call) {
-    run_script(shell, json_error_script(call.error()));
+    run_script(shell, json_error_script(call.error().text));
     return TRUE;
   }
   if (call->cmd == "__initialized") return TRUE;  // no page-load hooks

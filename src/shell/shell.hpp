@@ -4,11 +4,12 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
-#include <expected>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/error.hpp"
 
 #include "common_tools/cmd/reply_text.hpp"
 #include "common_tools/cmd/state_registry.hpp"
@@ -43,12 +44,12 @@ void show_main_window(Shell& shell);
 [[noreturn]] void quit_process(int code);
 
 // tray.cpp
-std::expected<void, std::string> create_tray(Shell& shell);
+base::Result<void> create_tray(Shell& shell);
 // Whether a tray on the desktop shows the icon now (trays come and go).
 bool tray_is_embedded(const Shell& shell);
 
 // web_view.cpp
-std::expected<void, std::string> create_main_window(Shell& shell);
+base::Result<void> create_main_window(Shell& shell);
 
 // bridge.cpp
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,

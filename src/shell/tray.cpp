@@ -67,7 +67,7 @@ bool tray_is_embedded(const Shell& shell) {
   return shell.tray != nullptr && gtk_status_icon_is_embedded(shell.tray);
 }
 
-std::expected<void, std::string> create_tray(Shell& shell) {
+base::Result<void> create_tray(Shell& shell) {
   GtkWidget* menu = gtk_menu_new();
   for (const TrayMenuEntry& entry : shell.tray_menu_entries) {
     GtkWidget* item;

@@ -71,7 +71,7 @@ void finish_error(WebKitURISchemeRequest* request, const std::string& why) {
 
 // An embedded page's bytes, decompressed straight into the buffer that the
 // caller then owns.
-std::expected<GBytes*, std::string> page_bytes(const PageAsset& asset) {
+base::Result<GBytes*> page_bytes(const PageAsset& asset) {
   auto* data = static_cast<std::uint8_t*>(g_malloc(asset.size));
   if (auto r = brotli_decompress_into(asset.brotli, {data, asset.size}); !r) {
     g_free(data);
@@ -87,7 +87,7 @@ void serve_page(WebKitURISchemeRequest* request, gpointer) {
   const PageAsset* asset = find_page_asset(embedded_pages(), requested);
   if (asset == nullptr) return finish_error(request, "no page document");
   auto bytes = page_bytes(*asset);
-  if (!bytes) return finish_error(request, bytes.error());
+  if (!bytes) return finish_error(request, bytes.error().text);
   finish_with_bytes(request, *bytes, content_type(requested, *asset), 200, false);
 }
 
@@ -96,7 +96,7 @@ void serve_page(WebKitURISchemeRequest* request, gpointer) {
 void load_page_document(WebKitWebView* view) {
   const std::string address = std::string(kPageOrigin) + "/index.html";
   const PageAsset* asset = find_page_asset(embedded_pages(), "/index.html");
-  auto bytes = asset ? page_bytes(*asset) : std::unexpected(std::string());
+  auto bytes = asset ? page_bytes(*asset) : base::fail("");
   if (!bytes) return webkit_web_view_load_uri(view, address.c_str());
   const std::string type(content_type("/index.html", *asset));
   webkit_web_view_load_bytes(view, *bytes, type.c_str(), "UTF-8", address.c_str());
@@ -171,7 +171,7 @@ void on_view_close(WebKitWebView*, gpointer p) {
   if (static_cast<Shell*>(p)->automation) quit_process(0);
 }
 
-std::expected<WebKitWebContext*, std::string> create_context(Shell& shell) {
+base::Result<WebKitWebContext*> create_context(Shell& shell) {
   WebKitWebContext* context = nullptr;
   if (auto base = platform::local_app_data_folder()) {
     std::filesystem::path dir = *base / product::kIdentifier;
@@ -211,7 +211,7 @@ std::expected<WebKitWebContext*, std::string> create_context(Shell& shell) {
 
 }  // namespace
 
-std::expected<void, std::string> create_main_window(Shell& shell) {
+base::Result<void> create_main_window(Shell& shell) {
   auto context = create_context(shell);
   if (!context) return std::unexpected(context.error());
 

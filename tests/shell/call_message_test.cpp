@@ -14,7 +14,7 @@ namespace {
 // The message buffer lives as long as the call read from it.
 struct Read {
   std::string buffer;
-  std::expected<shell::CallMessage, std::string> call;
+  base::Result<shell::CallMessage> call;
   explicit Read(std::string text) : buffer(std::move(text)), call(shell::read_call_message(buffer)) {}
 };
 
@@ -23,7 +23,7 @@ struct Read {
 TEST(CallMessage, SplitsRoutingKeysFromArguments) {
   Read r(R"({"sourceString":"x\ty","cmd":"base64_\u0065ncode","callback":12,"error":4294967295,"extra":[1]})");
   auto& m = r.call;
-  ASSERT_TRUE(m) << m.error();
+  ASSERT_TRUE(m) << m.error().text;
   EXPECT_EQ(m->cmd, "base64_encode");
   EXPECT_EQ(m->callback, 12u);
   EXPECT_EQ(m->error, 4294967295u);
@@ -70,7 +70,7 @@ TEST(CallMessage, RefusesMessagesThatAreNotOneCall) {
   for (const Case& c : cases) {
     Read r(c.text);
     ASSERT_FALSE(r.call) << c.text;
-    EXPECT_EQ(r.call.error(), c.why) << c.text;
+    EXPECT_EQ(r.call.error().text, c.why) << c.text;
   }
   // Keys with the same names deeper down are arguments, not repeats.
   EXPECT_TRUE(Read(R"({"cmd":"a","callback":1,"error":2,"x":{"cmd":"b","s":"\",\"cmd\":"}})").call);
