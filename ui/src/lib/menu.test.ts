@@ -33,6 +33,12 @@ describe("menu order", () => {
     expect(applyMenuConfig(builtInEntries(), rows)).toEqual(builtInEntries());
   });
 
+  it("the stored table order gives back the same entries, so nothing renders again", () => {
+    const entries = builtInEntries();
+    expect(applyMenuConfig(entries, menuConfigRequests())).toBe(entries);
+    expect(applyMenuConfig(entries, [row(1, 0), row(0, 1)])).not.toBe(entries);
+  });
+
   it("a missing source keeps its position and equal positions order by source", () => {
     const sorted = applyMenuConfig(builtInEntries(), [row(8, 0)]);
     expect(sorted.slice(0, 2).map((e) => e.sourceIndex)).toEqual([0, 8]);

@@ -21,7 +21,7 @@ export interface MenuConfig {
  * rows do not name keeps its built-in position; equal positions fall back to
  * the source index so that the order never depends on the sort's stability.
  */
-export function applyMenuConfig(entries: readonly MenuEntry[], rows: unknown): MenuEntry[] {
+export function applyMenuConfig(entries: MenuEntry[], rows: unknown): MenuEntry[] {
   const positions = new Map<number, number>();
   if (Array.isArray(rows)) {
     for (const row of rows as MenuConfig[]) {
@@ -30,7 +30,11 @@ export function applyMenuConfig(entries: readonly MenuEntry[], rows: unknown): M
       }
     }
   }
-  return entries
+  const sorted = entries
     .map((e) => ({ ...e, menuIndex: positions.get(e.sourceIndex) ?? e.menuIndex }))
     .sort((a, b) => a.menuIndex - b.menuIndex || a.sourceIndex - b.sourceIndex);
+  // An unchanged order keeps the same array: the frame need not render again
+  // for it, which at start would hold back the first paint.
+  const same = sorted.every((e, i) => e.sourceIndex === entries[i].sourceIndex && e.menuIndex === entries[i].menuIndex);
+  return same ? entries : sorted;
 }
