@@ -69,11 +69,13 @@ int run_application(AppConfig config) {
   shell.states = std::move(config.states);
   shell.tray_menu_entries = std::move(config.tray_menu);
 
-  if (auto r = create_tray(shell); !r) return build_failed(r.error().text);
   if (config.prepare_log) {
     if (auto r = config.prepare_log(); !r) return build_failed("cannot prepare the log: " + r.error().text);
   }
   if (auto r = create_main_window(shell); !r) return build_failed(r.error().text);
+  // The tray after the window: its widgets take tens of milliseconds to
+  // build, which the web view's processes spend starting meanwhile.
+  if (auto r = create_tray(shell); !r) return build_failed(r.error().text);
   g_signal_connect(shell.window, "delete-event", G_CALLBACK(hide_main_window_on_close), &shell);
   setup_app(shell);
 
