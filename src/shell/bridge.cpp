@@ -100,17 +100,22 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
   // A command runs to its end here; its outcome returns with the message as
   // [id, value], which the page's reply function hands on.
   JSCContext* context = jsc_value_get_context(message);
-  auto answer = [reply, context](std::uint64_t id, const char* value) {
-    JSCValue* outcome = jsc_value_new_array(context, G_TYPE_DOUBLE, static_cast<double>(id), G_TYPE_STRING, value,
-                                            G_TYPE_NONE);
+  // The ids came from page numbers, so a double holds them exactly.
+  auto answer = [reply, context](std::uint64_t id, const std::string& value) {
+    JSCValue* outcome = jsc_value_new_array(context, G_TYPE_DOUBLE, static_cast<double>(id), G_TYPE_NONE);
+    GBytes* bytes = g_bytes_new_static(value.data(), value.size());  // a text may hold NUL
+    JSCValue* text = jsc_value_new_string_from_bytes(context, bytes);
+    jsc_value_object_set_property_at_index(outcome, 1, text);
     webkit_script_message_reply_return_value(reply, outcome);
+    g_object_unref(text);
+    g_bytes_unref(bytes);
     g_object_unref(outcome);
   };
   std::uint64_t callback = call->callback, error = call->error;
   cmd::dispatch_command(cmd::PageCall{
       call->cmd, call->args(), &shell.states,
-      cmd::ReplyHandle([&answer, callback](const cmd::ReplyText& r) { answer(callback, r.text().c_str()); },
-                       [&answer, error](const std::string& t) { answer(error, t.c_str()); })});
+      cmd::ReplyHandle([&answer, callback](const cmd::ReplyText& r) { answer(callback, r.text()); },
+                       [&answer, error](const std::string& t) { answer(error, t); })});
   return TRUE;
 }
 

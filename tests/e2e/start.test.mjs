@@ -53,6 +53,7 @@ test("arguments reach the command; keys no command reads are ignored", async () 
 test("rejections: unknown command, wrong argument, unknown plug-in", async () => {
   const cases = [
     [{ cmd: "no_such_command" }, "command no_such_command not found"],
+    [{ cmd: "a\u0000中" }, "command a\u0000中 not found"],
     [{ cmd: "base64_encode" }, "invalid args `sourceString` for command `base64_encode`: command base64_encode missing required key sourceString"],
     [{ cmd: "plugin:nothing|op" }, "plugin nothing not found"],
     [{ cmd: "open", __service: "shell" }, "service `shell` is not enabled"],
