@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common_tools/cmd/reply_text.hpp"
 #include "common_tools/json/reader.hpp"
 #include "common_tools/json/writer.hpp"
 #include "protocol/call_message.hpp"

@@ -1,7 +1,6 @@
 #include "protocol/call_message.hpp"
 
 #include <array>
-#include <deque>
 #include <vector>
 
 #include "common_tools/json/reader.hpp"

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "base/error.hpp"
-#include "common_tools/cmd/reply_text.hpp"
 #include "common_tools/json/document.hpp"
 #include "common_tools/json/value.hpp"
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "base/error.hpp"
-
 #include "common_tools/cmd/reply_text.hpp"
 #include "common_tools/cmd/state_registry.hpp"
 #include "common_tools/json/value.hpp"

@@ -95,12 +95,14 @@ void serve_page(WebKitURISchemeRequest* request, gpointer) {
 // would wait on this thread while the window is first mapped and drawn.
 void load_page_document(WebKitWebView* view) {
   const std::string address = std::string(kPageOrigin) + "/index.html";
-  const PageAsset* asset = find_page_asset(embedded_pages(), "/index.html");
-  auto bytes = asset ? page_bytes(*asset) : base::fail("");
-  if (!bytes) return webkit_web_view_load_uri(view, address.c_str());
-  const std::string type(content_type("/index.html", *asset));
-  webkit_web_view_load_bytes(view, *bytes, type.c_str(), "UTF-8", address.c_str());
-  g_bytes_unref(*bytes);
+  if (const PageAsset* asset = find_page_asset(embedded_pages(), "/index.html")) {
+    if (auto bytes = page_bytes(*asset)) {
+      const std::string type(content_type("/index.html", *asset));
+      webkit_web_view_load_bytes(view, *bytes, type.c_str(), "UTF-8", address.c_str());
+      return g_bytes_unref(*bytes);
+    }
+  }
+  webkit_web_view_load_uri(view, address.c_str());
 }
 
 // brenvale-file://localhost/<percent-encoded absolute path>: only files the
