@@ -1,8 +1,8 @@
 #include "common_tools/base64/picture_base64.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <span>
 #include <vector>
@@ -14,52 +14,48 @@
 #include "common_tools/picture/output_path.hpp"
 #include "common_tools/picture/png_writer.hpp"
 #include "platform/os_error.hpp"
+#include "platform/regular_file.hpp"
 
 namespace bren_vale::base64 {
 
 namespace {
 
 constexpr std::string_view kUnknownFormat = "The image format could not be determined";
+constexpr std::string_view kNotRegular = "The image path does not name a regular file";
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// The whole file, read through an 8 KiB buffer.
-base::Result<std::vector<std::uint8_t>> read_all(int fd) {
+// The file as it was when opened, read through an 8 KiB buffer: a file that
+// grows meanwhile is read no further.
+base::Result<std::vector<std::uint8_t>> read_all(const platform::ReadOnlyFile& file) {
+  const auto size = static_cast<std::size_t>(file.size());
   std::vector<std::uint8_t> data;
+  data.reserve(size);
   std::uint8_t buffer[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+  while (data.size() < size) {
+    ssize_t n = ::read(file.fd(), buffer, std::min(sizeof buffer, size - data.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       return base::fail(platform::os_error_text(errno));
     }
-    if (n == 0) return data;
+    if (n == 0) break;
     data.insert(data.end(), buffer, buffer + n);
   }
+  return data;
 }
 
 }  // namespace
 
 base::Result<std::string> base64_encode_of_image(const std::string& path) {
-  // A NUL byte would cut the path short and open some other file.
-  if (path.find('\0') != std::string::npos) return base::fail(platform::os_error_text(EINVAL));
-  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return base::fail(platform::os_error_text(errno));
+  auto file = platform::open_regular_file(path);
+  // A folder opens, and fails only when read: its name is judged first.
+  const bool folder = !file && file.error().os_error == EISDIR;
+  if (!file && !folder) {
+    if (file.error().os_error == 0) return base::fail(std::string(kNotRegular));
+    return base::fail(platform::os_error_text(file.error().os_error));
+  }
   auto format = picture::format_from_extension(path);
   if (!format) return base::fail(std::string(kUnknownFormat));
-  auto data = read_all(file.get());
+  if (folder) return base::fail(platform::os_error_text(EISDIR));
+  auto data = read_all(*file);
   if (!data) return std::unexpected(data.error());
   auto decoded = picture::decode_picture(*format, *data);
   if (!decoded) return std::unexpected(decoded.error());

@@ -1,7 +1,5 @@
 #include "common_tools/digest/digest.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +7,7 @@
 
 #include "common_tools/digest/dual_digest.hpp"
 #include "platform/os_error.hpp"
+#include "platform/regular_file.hpp"
 
 namespace bren_vale::digest {
 
@@ -19,43 +18,18 @@ constexpr char kNulInPath[] = "file path cannot contain a NUL character";
 constexpr char kNotRegular[] = "file path does not name a regular file";
 constexpr std::size_t kChunk = 1024;
 
-// Closes the file on every way out of the read.
-class ReadOnlyFile {
- public:
-  explicit ReadOnlyFile(int fd) : fd_(fd) {}
-  ~ReadOnlyFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 base::Result<HexDigests> digest_file(const std::string& path) {
   // The OS would see only the part before the NUL: a different file.
   if (path.find('\0') != std::string::npos) return std::unexpected(std::string(kNulInPath));
-  // A pipe, socket or device would block the open or never end; a folder
-  // keeps the system's own "Is a directory" text.
-  auto refuse_unless_regular = [](const struct stat& st) -> base::Result<void> {
-    if (S_ISDIR(st.st_mode)) return std::unexpected(platform::os_error_text(EISDIR));
-    if (!S_ISREG(st.st_mode)) return std::unexpected(std::string(kNotRegular));
-    return {};
-  };
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) return std::unexpected(platform::os_error_text(errno));
-  if (auto r = refuse_unless_regular(st); !r) return std::unexpected(std::move(r.error()));
-  // Non-blocking, and checked again once open: the path may have been swapped meanwhile.
-  ReadOnlyFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.fd() < 0) return std::unexpected(platform::os_error_text(errno));
-  if (::fstat(file.fd(), &st) != 0) return std::unexpected(platform::os_error_text(errno));
-  if (auto r = refuse_unless_regular(st); !r) return std::unexpected(std::move(r.error()));
+  auto file = platform::open_regular_file(path);
+  if (!file) {
+    if (file.error().os_error == 0) return std::unexpected(std::string(kNotRegular));
+    return std::unexpected(platform::os_error_text(file.error().os_error));
+  }
   DualDigest digest;
   char buf[kChunk];
   for (;;) {
-    ssize_t n = ::read(file.fd(), buf, sizeof buf);
+    ssize_t n = ::read(file->fd(), buf, sizeof buf);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
