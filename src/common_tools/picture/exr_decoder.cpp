@@ -8,6 +8,9 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common_tools/picture/byte_reader.hpp"
 #include "common_tools/picture/decode.hpp"
@@ -39,29 +42,103 @@ struct Claim {
   bool alpha = false;
 };
 
-std::optional<std::string_view> text_at(Bytes d, std::size_t& pos) {
-  auto end = std::find(d.begin() + static_cast<std::ptrdiff_t>(pos), d.end(), 0);
-  if (end == d.end()) return std::nullopt;
-  std::string_view t(reinterpret_cast<const char*>(d.data()) + pos, static_cast<std::size_t>(end - d.begin()) - pos);
+// A name as the library reads one: up to 255 bytes and a NUL. Longer ones it
+// refuses on its own.
+std::optional<std::string_view> name_at(Bytes d, std::size_t& pos) {
+  constexpr std::size_t kLongest = 256;
+  Bytes rest = d.subspan(std::min(pos, d.size()));
+  rest = rest.first(std::min(rest.size(), kLongest));
+  auto end = std::find(rest.begin(), rest.end(), 0);
+  if (end == rest.end()) return std::nullopt;
+  std::string_view t(reinterpret_cast<const char*>(rest.data()), static_cast<std::size_t>(end - rest.begin()));
   pos += t.size() + 1;
   return t;
 }
 
-bool has_alpha_channel(Bytes list) {
-  std::size_t pos = 0;
-  while (auto name = text_at(list, pos)) {
-    if (name->empty()) break;
-    if (*name == "A") return true;
-    pos += 16;  // pixel type, linearity, reserved bytes and sampling
-    if (pos > list.size()) break;
-  }
-  return false;
+// Values the library reads with a fixed layout, whatever the size field says.
+std::optional<std::size_t> fixed_size(std::string_view type) {
+  static constexpr std::pair<std::string_view, std::size_t> kFixed[] = {
+      {"box2i", 16},   {"box2f", 16},         {"chromaticities", 32}, {"compression", 1}, {"deepImageState", 1},
+      {"double", 8},   {"envmap", 1},         {"float", 4},           {"int", 4},         {"keycode", 28},
+      {"lineOrder", 1}, {"m33f", 36},         {"m33d", 72},           {"m44f", 64},       {"m44d", 128},
+      {"rational", 8}, {"tiledesc", 9},       {"timecode", 8},        {"v2i", 8},         {"v2f", 8},
+      {"v2d", 16},     {"v3i", 12},           {"v3f", 12},            {"v3d", 24}};
+  for (const auto& [name, size] : kFixed)
+    if (name == type) return size;
+  return std::nullopt;
 }
 
-// Walks the attributes of every header before OpenEXR reads them: the library
-// sets aside as many bytes as an attribute's size field says before it reads
-// the value, so a size beyond the end of the data is refused here. Anything
-// else that is wrong with a header is left for the library to report.
+// The attributes that every header has before it is read: the library reads
+// one of these names only with its own type, and stops otherwise.
+std::optional<std::string_view> predefined_type(std::string_view name) {
+  static constexpr std::pair<std::string_view, std::string_view> kPredefined[] = {
+      {"displayWindow", "box2i"}, {"dataWindow", "box2i"},  {"pixelAspectRatio", "float"},
+      {"screenWindowCenter", "v2f"}, {"screenWindowWidth", "float"}, {"lineOrder", "lineOrder"},
+      {"compression", "compression"}, {"channels", "chlist"}};
+  for (const auto& [n, type] : kPredefined)
+    if (n == name) return type;
+  return std::nullopt;
+}
+
+// Where an attribute's value ends as the library reads it, or nothing when the
+// library stops there with an error of its own. A size that the library would
+// set aside before reading, beyond the end of the data, is refused.
+struct ValueEnd {
+  std::optional<std::size_t> end;
+  bool beyond_data = false;
+  bool alpha = false;  // a channel list naming "A"
+};
+
+ValueEnd value_end(Bytes d, std::size_t pos, std::string_view type, std::uint32_t size_field) {
+  const std::size_t left = d.size() - std::min(pos, d.size());
+  const auto claim = [&](std::uint64_t n) -> ValueEnd {
+    if (n > left) return {std::nullopt, true};
+    return {pos + static_cast<std::size_t>(n)};
+  };
+  if (auto fixed = fixed_size(type)) return {pos + *fixed};
+  if (type == "chlist") {
+    // Read to the empty name that ends the list, whatever the size says.
+    ValueEnd r;
+    for (;;) {
+      auto name = name_at(d, pos);
+      if (!name) return {};
+      if (name->empty()) break;
+      if (*name == "A") r.alpha = true;
+      pos += 16;  // pixel type, linearity, reserved bytes and sampling
+    }
+    r.end = pos;
+    return r;
+  }
+  if (type == "stringvector") {
+    // Strings with a length each, until the size field is used up.
+    std::uint64_t read = 0;
+    while (read < size_field) {
+      auto length = le32(d, pos);
+      if (!length) return {};
+      const auto n = static_cast<std::int32_t>(*length);
+      if (n < 0) return {};
+      pos += 4;
+      ValueEnd s = claim(static_cast<std::uint64_t>(n));
+      if (!s.end) return s;
+      pos = *s.end;
+      read += 4 + static_cast<std::uint64_t>(n);
+    }
+    return {pos};
+  }
+  if (type == "floatvector") return claim(size_field / 4 * 4);
+  if (type == "preview") {
+    auto w = le32(d, pos), h = le32(d, pos + 4);
+    if (!w || !h || static_cast<std::int32_t>(*w) < 0 || static_cast<std::int32_t>(*h) < 0) return {};
+    pos += 8;
+    return claim(std::uint64_t{*w} * *h * 4);  // four bytes a pixel
+  }
+  // Strings, manifests and types the library does not know: the size field.
+  return claim(size_field);
+}
+
+// Walks the headers before OpenEXR reads them, the way the library will, so
+// that every size it sets aside memory for is checked against the data first.
+// Anything else that is wrong with a header is left for the library to report.
 base::Result<Claim> read_claim(Bytes d) {
   Claim claim;
   auto version = le32(d, 4);
@@ -71,24 +148,35 @@ base::Result<Claim> read_claim(Bytes d) {
   for (bool first = true;; first = false) {
     // The headers of a multi-part file end with an empty one.
     if (multipart && pos < d.size() && d[pos] == 0) return claim;
+    std::vector<std::pair<std::string_view, std::string_view>> read;  // name and type, as read so far
     for (;;) {
-      auto name = text_at(d, pos);
+      auto name = name_at(d, pos);
       if (!name) return claim;
       if (name->empty()) break;
-      auto type = text_at(d, pos);
+      auto type = name_at(d, pos);
       auto size = le32(d, pos);
-      if (!type || !size) return claim;
+      if (!type || !size || static_cast<std::int32_t>(*size) < 0) return claim;
       pos += 4;
-      const auto n = static_cast<std::int32_t>(*size);
-      if (n < 0) return claim;
-      if (static_cast<std::size_t>(n) > d.size() - pos) return format_error(Format::OpenExr, "unexpected end of file");
-      Bytes value = d.subspan(pos, static_cast<std::size_t>(n));
-      if (first && *name == "dataWindow" && *type == "box2i" && n == 16) {
-        auto at = [&](std::size_t k) { return static_cast<int>(static_cast<std::int32_t>(*le32(value, 4 * k))); };
-        claim.window = Imath::Box2i({at(0), at(1)}, {at(2), at(3)});
+      auto known = predefined_type(*name);
+      for (const auto& [n, t] : read)
+        if (n == *name) known = t;
+      if (known && *known != *type) return claim;
+      read.emplace_back(*name, *type);
+      ValueEnd end = value_end(d, pos, *type, *size);
+      if (end.beyond_data) return format_error(Format::OpenExr, "unexpected end of file");
+      if (!end.end) return claim;
+      if (first && *name == "dataWindow") {
+        auto at = [&](std::size_t k) -> std::optional<int> {
+          auto v = le32(d, pos + 4 * k);
+          if (!v) return std::nullopt;
+          return static_cast<int>(static_cast<std::int32_t>(*v));
+        };
+        auto x0 = at(0), y0 = at(1), x1 = at(2), y1 = at(3);
+        if (!x1 || !y1) return claim;
+        claim.window = Imath::Box2i({*x0, *y0}, {*x1, *y1});
       }
-      if (first && *name == "channels" && *type == "chlist") claim.alpha = has_alpha_channel(value);
-      pos += static_cast<std::size_t>(n);
+      if (first && *name == "channels") claim.alpha = end.alpha;
+      pos = *end.end;
     }
     if (!multipart || pos >= d.size()) return claim;
   }
