@@ -22,6 +22,9 @@ namespace {
 
 constexpr std::size_t kDepthLimit = 128;
 constexpr std::size_t kRepetitionFactor = 100;
+// What the repeated events may write in all: far beyond any real document's
+// aliases, and a fraction of the memory that a deep one would take.
+constexpr std::size_t kRepeatedBytesLimit = std::size_t{128} << 20;
 constexpr std::string_view kCoreTag = "tag:yaml.org,2002:";
 
 struct Mark {
@@ -312,8 +315,14 @@ class Builder {
 
   Result node(std::size_t& pos, const Path& path, std::size_t depth_left, bool keep) {
     if (pos >= doc_.events.size()) return std::unexpected(end_error());
-    if (replaying_ > 0 && ++replayed_ > limit_) return std::unexpected(repetition_error());
     Event& e = doc_.events[pos++];
+    if (replaying_ > 0) {
+      if (++replayed_ > limit_) return std::unexpected(repetition_error());
+      // Each repeated event is written on a line indented by its depth, so
+      // the bytes grow with the depth as well as with the count.
+      replayed_bytes_ += 2 * (kDepthLimit - depth_left) + 4 + (e.type == EventType::Scalar ? value(e).size() : 0);
+      if (replayed_bytes_ > kRepeatedBytesLimit) return std::unexpected(repetition_error());
+    }
     switch (e.type) {
       case EventType::Alias: {
         if (++jumps_ > limit_) return std::unexpected(repetition_error());
@@ -349,6 +358,7 @@ class Builder {
   std::size_t limit_;
   std::size_t jumps_ = 0;
   std::size_t replayed_ = 0;
+  std::size_t replayed_bytes_ = 0;
   int replaying_ = 0;
 
   std::string_view value(const Event& e) const { return doc_.held.value(e); }
