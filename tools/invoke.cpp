@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -60,9 +61,15 @@ void write_invalid(std::string& out, std::string_view text) {
 
 // Standard input one line at a time, each line a writable view into one
 // buffer that serves every line. A regular file is read into a buffer of its
-// size at once; from a pipe, lines are taken as they arrive.
+// size at once; from a pipe, lines are taken as they arrive. A line too long
+// for the memory there is is skipped and reported as dropped.
 class LineReader {
  public:
+  struct Line {
+    std::span<char> text;
+    bool dropped = false;  // too long to hold; `text` is empty
+  };
+
   LineReader() {
     struct stat st {};
     if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
@@ -71,30 +78,60 @@ class LineReader {
     }
   }
 
-  std::optional<std::span<char>> next() {
+  std::optional<Line> next() {
     while (true) {
       if (scanned_ < end_)
         if (auto* nl = static_cast<char*>(std::memchr(buf_.get() + scanned_, '\n', end_ - scanned_))) {
           std::span<char> line(buf_.get() + begin_, nl);
           begin_ = scanned_ = static_cast<std::size_t>(nl - buf_.get()) + 1;
-          return line;
+          if (dropping_) {
+            dropping_ = false;
+            return Line{{}, true};
+          }
+          return Line{line};
         }
       scanned_ = end_;
+      if (dropping_) begin_ = scanned_ = end_ = 0;  // what is read of the line is let go
       if (eof_) {
+        if (dropping_) {
+          dropping_ = false;
+          return Line{{}, true};
+        }
         if (begin_ == end_) return std::nullopt;
         std::span<char> line(buf_.get() + begin_, end_ - begin_);
         begin_ = scanned_ = end_;
-        return line;
+        return Line{line};
       }
       fill();
     }
   }
 
  private:
-  std::unique_ptr<char[]> buf_;
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+  std::unique_ptr<char, Free> buf_;
   std::size_t capacity_ = 0, begin_ = 0, scanned_ = 0, end_ = 0;
   std::size_t file_left_ = 0;  // what a regular file still holds
   bool eof_ = false;
+  bool dropping_ = false;  // reading past a line that did not fit
+
+  // Grows in place where it can (realloc moves large buffers by remapping), so
+  // that a line may take nearly all the memory there is, as from a file.
+  bool grow() {
+    const std::size_t least = std::max(end_ + 1, std::size_t{64} << 10);
+    for (std::size_t want : {std::max({capacity_ * 2, end_ + file_left_ + 1, least}), std::max(capacity_ * 2, least),
+                             std::max(capacity_ + capacity_ / 4, least)}) {
+      if (auto* bigger = static_cast<char*>(std::realloc(buf_.get(), want))) {
+        (void)buf_.release();
+        buf_.reset(bigger);
+        platform::advise_huge_pages(bigger, want);
+        capacity_ = want;
+        return true;
+      }
+    }
+    return false;
+  }
 
   void fill() {
     // The lines before this one are done with.
@@ -104,13 +141,9 @@ class LineReader {
       scanned_ -= begin_;
       begin_ = 0;
     }
-    if (end_ == capacity_) {
-      const std::size_t want = std::max({capacity_ * 2, end_ + file_left_ + 1, std::size_t{64} << 10});
-      std::unique_ptr<char[]> bigger(new char[want]);
-      platform::advise_huge_pages(bigger.get(), want);
-      if (end_ > 0) std::memcpy(bigger.get(), buf_.get(), end_);
-      buf_ = std::move(bigger);
-      capacity_ = want;
+    if (end_ == capacity_ && !grow()) {
+      dropping_ = true;
+      begin_ = scanned_ = end_ = 0;
     }
     const ssize_t n = ::read(STDIN_FILENO, buf_.get() + end_, capacity_ - end_);
     if (n < 0 && errno == EINTR) return;
@@ -132,8 +165,12 @@ int batch(const cmd::StateRegistry& states) {
   LineReader in;
   std::string out;
   while (auto line = in.next()) {
+    if (line->dropped) {
+      write_invalid(out, "not enough memory to hold the line");
+      continue;
+    }
     // The arguments are read in place: the line's strings decode within it.
-    auto parsed = json::Document::read_in_place(*line);
+    auto parsed = json::Document::read_in_place(line->text);
     if (!parsed) {
       write_invalid(out, parsed.error().text());
       continue;

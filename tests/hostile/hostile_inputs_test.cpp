@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "base/codec/base64.hpp"
 #include "common_tools/json/reader.hpp"
 #include "common_tools/json/writer.hpp"
 #include "picture/picture_fixtures.hpp"
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 using namespace bren_vale;
 using picture::testing::base64_of;
 using picture::testing::png_header_only;
+using picture::testing::text_bytes;
 using picture::testing::write_file;
 
 namespace {
@@ -25,6 +27,8 @@ namespace {
 // Far below what these inputs took before they were refused, and far above
 // what an ordinary call needs.
 constexpr long kMemoryLimitMiB = 768;
+// What a picture path or a short document may take at most.
+constexpr long kSmallCallMiB = 256;
 // A guard against a busy loop, so that one hang does not hide the other rows.
 constexpr long kCpuLimitSeconds = 60;
 
@@ -41,6 +45,7 @@ struct Hostile {
   // Writes what the call needs into the home and gives its arguments.
   std::function<json::Value(const fs::path& home)> args;
   std::string reply;  // the resolved reply text
+  long memory_mib = kMemoryLimitMiB;
 };
 
 json::Value object(std::initializer_list<std::pair<std::string, json::Value>> members) {
@@ -72,6 +77,7 @@ std::vector<Hostile> hostile_inputs() {
   const std::string insufficient = failure("Insufficient memory");
   const std::string yaml_too_deep = failure("recursion limit exceeded at line 1 column 129");
   const std::string xml_too_deep = failure("Error at position 769: NestingTooDeep { limit: 256 }");
+  const std::string not_a_picture_file = failure("The image path does not name a regular file");
   return {
       {"png header of 60000 x 60000 by path", "base64_encode_of_image",
        [](const fs::path& home) { return object({{"sourceString", text(png_bomb_path(home, 60000, 60000))}}); },
@@ -112,6 +118,39 @@ std::vector<Hostile> hostile_inputs() {
          return object({{"sourceString", text(repeat("<a>", 100000) + "x" + repeat("</a>", 100000))}});
        },
        xml_too_deep},
+      {"picture path naming a pipe without a writer", "base64_encode_of_image",
+       [](const fs::path& home) {
+         fs::path fifo = home / "p.png";
+         EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+         return object({{"sourceString", text(fifo.string())}});
+       },
+       not_a_picture_file, kSmallCallMiB},
+      {"picture path linked to an endless device", "base64_encode_of_image",
+       [](const fs::path& home) {
+         fs::path link = home / "z.png";
+         fs::create_symlink("/dev/zero", link);
+         return object({{"sourceString", text(link.string())}});
+       },
+       not_a_picture_file, kSmallCallMiB},
+      // An empty channel list, then a comment claiming 2^31-1 bytes.
+      {"exr of 49 bytes claiming a 2 GiB comment", "base64_encode_of_image",
+       [](const fs::path& home) {
+         fs::path p = home / "c.exr";
+         write_file(p, text_bytes(*codec::base64_decode(
+                             "di8xAQIAAABjaGFubmVscwBjaGxpc3QAAAAAAABjb21tZW50AHN0cmluZwD///9/eA==")));
+         return object({{"sourceString", text(p.string())}});
+       },
+       failure("Format error decoding OpenExr: unexpected end of file"), kSmallCallMiB},
+      // Each alias repeats 20000 items at a depth of 120: 100 of them would
+      // write about 500 MB.
+      {"yaml aliases repeated deep", "format_pretty_yaml",
+       [](const fs::path&) {
+         std::string items = "1" + repeat(",1", 19999);
+         std::string refs = "*b" + repeat(", *b", 99);
+         return object({{"sourceString",
+                         text("base: &b [" + items + "]\nrefs: " + repeat("[", 120) + refs + repeat("]", 120) + "\n")}});
+       },
+       failure("repetition limit exceeded"), 512},
   };
 }
 
@@ -121,9 +160,9 @@ class HostileInput : public testing::TestWithParam<Hostile> {};
 
 // Runs one batch line in a process of its own with the limits set; returns its
 // standard output, or a description of how it ended abnormally.
-std::string run_limited(const fs::path& home, const std::string& line) {
+std::string run_limited(const fs::path& home, const std::string& line, long memory_mib) {
   brenvale_test::Outcome r = brenvale_test::run_invoke(
-      {.input = line + "\n", .home = home, .limits = brenvale_test::Limits{kMemoryLimitMiB, kCpuLimitSeconds}});
+      {.input = line + "\n", .home = home, .limits = brenvale_test::Limits{memory_mib, kCpuLimitSeconds}});
   if (r.signal != 0) return "killed by signal " + std::to_string(r.signal);
   if (r.exit_code != 0) return "exit code " + std::to_string(r.exit_code);
   return r.out;
@@ -133,7 +172,7 @@ TEST_P(HostileInput, AnswersWithItsClearReply) {
   const Hostile& h = GetParam();
   const brenvale_test::TempFolder home("hostile");
   std::string line = json::to_compact(object({{"cmd", text(h.command)}, {"args", h.args(home.path())}}));
-  std::string output = run_limited(home.path(), line);
+  std::string output = run_limited(home.path(), line, h.memory_mib);
 
   auto outcome = json::parse(output);
   ASSERT_TRUE(outcome && outcome->is_object()) << output.substr(0, 300);
@@ -149,5 +188,24 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileInput, testing::ValuesIn(hostile_inputs()
                              if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return n;
                          });
+
+// A line longer than the memory can hold, arriving through a pipe, is
+// dropped as it comes in, and the next line is answered.
+TEST(HostileInputLine, TooLongForMemoryFromAPipeIsDropped) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's allocator ends the process where the system's would refuse";
+#endif
+  const brenvale_test::TempFolder home("hostile");
+  std::string input = R"({"cmd":"base64_encode","args":{"sourceString":")";
+  input.append(std::size_t{300} << 20, 'a');
+  input += "\"}}\n{\"cmd\":\"get_about_version\"}\n";
+  brenvale_test::Outcome r = brenvale_test::run_invoke({.input = std::move(input),
+                                                         .input_through_pipe = true,
+                                                         .home = home.path(),
+                                                         .limits = brenvale_test::Limits{kSmallCallMiB, kCpuLimitSeconds}});
+  ASSERT_EQ(r.exit_code, 0) << r.err.substr(0, 300);
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "{\"invalid\":\"not enough memory to hold the line\"}\n");
+  EXPECT_NE(r.out.find(R"(\"response_code\":0)", 1), std::string::npos) << r.out.substr(0, 300);
+}
 
 }  // namespace

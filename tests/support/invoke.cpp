@@ -1,6 +1,7 @@
 #include "support/invoke.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,7 +45,7 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 RunningInvoke::RunningInvoke(const Invocation& call) : files_("invoke") {
   const fs::path in = files_.path() / "in", out = files_.path() / "out", err = files_.path() / "err";
-  std::ofstream(in, std::ios::binary) << call.input;
+  if (!call.input_through_pipe) std::ofstream(in, std::ios::binary) << call.input;
 
   std::vector<std::pair<std::string, std::string>> changes;
   if (!call.home.empty()) {
@@ -66,7 +67,16 @@ RunningInvoke::RunningInvoke(const Invocation& call) : files_("invoke") {
   args.insert(args.end(), call.args.begin(), call.args.end());
   std::vector<char*> envp = pointers(env), argv = pointers(args);
 
-  int fd_in = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd_in = -1, feed = -1;
+  if (call.input_through_pipe) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) == 0) {
+      fd_in = ends[0];
+      feed = ends[1];
+    }
+  } else {
+    fd_in = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+  }
   int fd_out = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   int fd_err = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd_in < 0 || fd_out < 0 || fd_err < 0) {
@@ -94,13 +104,33 @@ RunningInvoke::RunningInvoke(const Invocation& call) : files_("invoke") {
   }
   for (int fd : {fd_in, fd_out, fd_err})
     if (fd >= 0) ::close(fd);
+  if (feed >= 0) {
+    feeder_ = std::thread([feed, text = call.input] {
+      // A reader that is gone ends the writing with EPIPE, not this process.
+      sigset_t pipe_signal;
+      sigemptyset(&pipe_signal);
+      sigaddset(&pipe_signal, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+      for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(feed, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+      ::close(feed);
+    });
+  }
 }
 
 RunningInvoke::RunningInvoke(RunningInvoke&& other) noexcept
-    : files_(std::move(other.files_)), pid_(std::exchange(other.pid_, -1)), failure_(std::move(other.failure_)) {}
+    : files_(std::move(other.files_)),
+      pid_(std::exchange(other.pid_, -1)),
+      feeder_(std::move(other.feeder_)),
+      failure_(std::move(other.failure_)) {}
 
 RunningInvoke::~RunningInvoke() {
   if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  if (feeder_.joinable()) feeder_.join();
 }
 
 Outcome RunningInvoke::finish() {
@@ -113,6 +143,7 @@ Outcome RunningInvoke::finish() {
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
+  if (feeder_.joinable()) feeder_.join();
   if (WIFEXITED(status)) o.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) o.signal = WTERMSIG(status);
   o.out = read_file(files_.path() / "out");

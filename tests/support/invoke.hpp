@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/files.hpp"
@@ -24,6 +25,7 @@ struct Limits {
 struct Invocation {
   std::vector<std::string> args{"--batch"};
   std::string input{};  // standard input
+  bool input_through_pipe{false};  // a pipe written as it is read, instead of a file
   // HOME, and XDG_DATA_HOME as <home>/.local/share unless data_home is given;
   // an empty one leaves the variable as this process has it.
   std::filesystem::path home{};
@@ -52,6 +54,7 @@ class RunningInvoke {
  private:
   TempFolder files_;  // standard input, output and error
   pid_t pid_ = -1;
+  std::thread feeder_;  // writes the input into the pipe
   std::string failure_;  // why it could not start
 };
 
