@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "shell/dbus_menu.hpp"
@@ -39,8 +40,12 @@ constexpr char kIntrospection[] = R"xml(<node>
     <property name="Menu" type="o" access="read"/>
     <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-    <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-    <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <method name="SecondaryActivate">
+      <arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/>
+    </method>
+    <method name="Scroll">
+      <arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/>
+    </method>
   </interface>
   <interface name="com.canonical.dbusmenu">
     <property name="Version" type="u" access="read"/>
@@ -147,7 +152,9 @@ GVariant* item_property(std::string_view name) {
   if (name == "Status") return g_variant_new_string("Active");
   if (name == "ItemIsMenu") return g_variant_new_boolean(FALSE);
   if (name == "IconPixmap") return g_variant_ref(icon_pixmaps());
-  if (name == "ToolTip") return g_variant_new("(s@a(iiay)ss)", "", g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0), "", "");
+  if (name == "ToolTip") {
+    return g_variant_new("(s@a(iiay)ss)", "", g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0), "", "");
+  }
   if (name == "Menu") return g_variant_new_object_path(kMenuPath);
   return nullptr;
 }
@@ -167,14 +174,14 @@ GVariant* on_get_property(GDBusConnection*, const gchar*, const gchar*, const gc
 void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar* interface, const gchar* method,
                     GVariant* params, GDBusMethodInvocation* invocation, gpointer) {
   MenuAnswer a;
-  bool activate = false;
+  std::optional<TrayEventKind> click;
   try {
     if (std::string_view(interface) == kItemInterface) {
-      // Activate is the left click; a panel shows the menu itself on a right
-      // click, so ContextMenu has nothing of its own to do, nor have
-      // SecondaryActivate and Scroll.
+      // Activate is the left click and ContextMenu the right one, whose menu
+      // the panel shows itself; SecondaryActivate and Scroll do nothing.
       a.reply.reset(g_variant_ref_sink(g_variant_new_tuple(nullptr, 0)));
-      activate = std::string_view(method) == "Activate";
+      if (std::string_view(method) == "Activate") click = TrayEventKind::LeftClick;
+      if (std::string_view(method) == "ContextMenu") click = TrayEventKind::RightClick;
     } else {
       a = answer_menu_call(item.shell->tray_menu_entries, method, params);
     }
@@ -189,7 +196,7 @@ void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar* i
   }
   // The answer goes first: "退出" ends the process on the spot.
   try {
-    if (activate) handle_tray_event(*item.shell, {TrayEventKind::LeftClick, {}});
+    if (click) handle_tray_event(*item.shell, {*click, {}});
     for (std::string_view id : a.chosen) handle_tray_event(*item.shell, {TrayEventKind::MenuItem, std::string(id)});
   } catch (...) {
   }
@@ -201,10 +208,9 @@ void on_host_answer(GObject* source, GAsyncResult* result, gpointer generation) 
     if (reply == nullptr) return;
     VariantPtr held(reply);
     if (!current(generation) || !item.registered) return;
-    VariantPtr value;
     GVariant* raw;
     g_variant_get(reply, "(v)", &raw);
-    value.reset(raw);
+    VariantPtr value(raw);
     item.host = g_variant_is_of_type(raw, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(raw);
     update_icons();
   } catch (...) {

@@ -30,7 +30,8 @@ function follow(child) {
 }
 
 before(async () => {
-  const bus = follow(spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] }));
+  const bus = follow(spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"],
+                           { stdio: ["ignore", "pipe", "ignore"] }));
   address = await waitUntil(() => bus.lines[0], "the session bus");
 });
 
@@ -48,9 +49,8 @@ async function startWatcher(...args) {
                          { env: { ...process.env, ...env() }, stdio: ["ignore", "pipe", "inherit"] }));
   await waitUntil(() => w.lines.includes("ready"), "the watcher");
   w.registered = () => w.lines.filter((l) => l.startsWith("registered ")).map((l) => l.split(" ")[1]);
-  // The item of the program now running, once more than it had registered before.
-  w.gets = (what, times = 1) =>
-    waitUntil(() => w.registered().filter((n) => n === itemName()).length >= times, what);
+  // Waits until the item of the program now running has registered.
+  w.gets = (what) => waitUntil(() => w.registered().includes(itemName()), what);
   return w;
 }
 

@@ -60,7 +60,8 @@ export function closeWindow(id) {
 // Starts the program itself (not through the driver), its standard output
 // kept; `env` adds to the environment.
 export function startProgram(env = {}) {
-  const child = spawn(process.env.BRENVALE_BINARY, [], { stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, ...env } });
+  const child = spawn(process.env.BRENVALE_BINARY, [],
+                      { stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, ...env } });
   const program = { child, out: "", exit: null };
   child.stdout.on("data", (d) => { program.out += d; });
   child.stderr.on("data", (d) => { program.out += d; });
