@@ -15,11 +15,11 @@ namespace {
 Shell* the_shell = nullptr;
 
 // The window's only event of interest: a close request hides it instead,
-// while a tray is there to bring it back. On a desktop that shows no tray
-// icons a hidden window could neither return nor quit, so the close ends the
-// program as the tray's "退出" does.
+// while a tray icon is there to bring it back. On a desktop that shows
+// neither icon a hidden window could neither return nor quit, so the close
+// ends the program as the tray's "退出" does.
 gboolean hide_main_window_on_close(GtkWidget* window, GdkEvent*, gpointer p) {
-  if (!tray_is_embedded(*static_cast<Shell*>(p))) quit_process(0);
+  if (!tray_is_shown(*static_cast<Shell*>(p))) quit_process(0);
   gtk_widget_hide(window);
   return TRUE;
 }
@@ -76,6 +76,7 @@ int run_application(AppConfig config) {
   // The tray after the window: its widgets take tens of milliseconds to
   // build, which the web view's processes spend starting meanwhile.
   if (auto r = create_tray(shell); !r) return build_failed(r.error().text);
+  start_status_notifier(shell);
   g_signal_connect(shell.window, "delete-event", G_CALLBACK(hide_main_window_on_close), &shell);
   setup_app(shell);
 

@@ -43,9 +43,23 @@ void show_main_window(Shell& shell);
 [[noreturn]] void quit_process(int code);
 
 // tray.cpp
+enum class TrayEventKind { MenuItem, LeftClick, RightClick, DoubleClick };
+
+struct TrayEvent {
+  TrayEventKind kind;
+  std::string id;  // the menu item's id
+};
+
+void handle_tray_event(Shell& shell, const TrayEvent& event);
 base::Result<void> create_tray(Shell& shell);
-// Whether a tray on the desktop shows the icon now (trays come and go).
-bool tray_is_embedded(const Shell& shell);
+// The XEmbed icon, hidden while a panel shows the status notifier item.
+void show_tray_icon(Shell& shell, bool shown);
+// Whether a panel on the desktop shows either icon now (panels come and go).
+bool tray_is_shown(const Shell& shell);
+
+// status_notifier.cpp: the tray over the session bus, where a panel's watcher runs.
+void start_status_notifier(Shell& shell);
+bool status_item_is_shown();
 
 // web_view.cpp
 base::Result<void> create_main_window(Shell& shell);

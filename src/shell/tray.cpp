@@ -1,5 +1,6 @@
-// The tray icon: GtkStatusIcon, which reports left, right and double clicks
-// apart (an indicator does not). GTK marks it deprecated; it still works.
+// The XEmbed tray icon: GtkStatusIcon, which reports left, right and double
+// clicks apart (a status notifier host reports no double click). GTK marks it
+// deprecated; it still works. The events of both kinds of icon end here.
 #define GDK_DISABLE_DEPRECATION_WARNINGS
 #include <string>
 
@@ -8,15 +9,6 @@
 #include "shell/shell.hpp"
 
 namespace bren_vale::shell {
-
-namespace {
-
-enum class TrayEventKind { MenuItem, LeftClick, RightClick, DoubleClick };
-
-struct TrayEvent {
-  TrayEventKind kind;
-  std::string id;  // the menu item's id
-};
 
 void handle_tray_event(Shell& shell, const TrayEvent& event) {
   switch (event.kind) {
@@ -35,6 +27,8 @@ void handle_tray_event(Shell& shell, const TrayEvent& event) {
       break;
   }
 }
+
+namespace {
 
 Shell* shell_of(gpointer p) { return static_cast<Shell*>(p); }
 
@@ -63,8 +57,12 @@ gboolean on_button_press(GtkStatusIcon*, GdkEventButton* e, gpointer p) {
 
 }  // namespace
 
-bool tray_is_embedded(const Shell& shell) {
-  return shell.tray != nullptr && gtk_status_icon_is_embedded(shell.tray);
+bool tray_is_shown(const Shell& shell) {
+  return status_item_is_shown() || (shell.tray != nullptr && gtk_status_icon_is_embedded(shell.tray));
+}
+
+void show_tray_icon(Shell& shell, bool shown) {
+  if (shell.tray != nullptr) gtk_status_icon_set_visible(shell.tray, shown);
 }
 
 base::Result<void> create_tray(Shell& shell) {

@@ -2,10 +2,12 @@
 // window while a tray shows the icon and ends the program when none does,
 // the tray's clicks and menu, and the ways the process ends.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { after, before, describe, test } from "node:test";
 
-import { closeWindow, mapState, sleep, startProgram, trayLines, waitUntil, windows, x } from "./x11.mjs";
+import {
+  closeWindow, mainWindow, sleep, startProgram, startTrayer as startTrayerPanel, stopTrayer as stopTrayerPanel,
+  trayIcon, trayLines, viewable, waitUntil, windows, x,
+} from "./x11.mjs";
 
 let trayer;
 let program;
@@ -19,13 +21,9 @@ async function launch() {
   started.push(program);
 }
 
-const mainWindow = async () => (await windows()).find((w) => w.instance === "brenvale" && w.width === 1300);
-// The tray icon is the program's window inside the tray panel.
-const trayIcon = async () => (await windows()).find((w) => w.instance === "brenvale" && w.depth > 5 && w.width < 100);
 // The open tray menu: a new small window of the program outside the panel.
 const trayMenu = async () =>
   (await windows()).find((w) => w.instance === "brenvale" && w.depth <= 5 && w.width > 40 && w.width < 400 && w.height > 20);
-const viewable = async (id) => (await mapState(id)) === "IsViewable";
 
 async function start() {
   await launch();
@@ -40,17 +38,10 @@ async function click(id, button, repeat = 1) {
 }
 
 async function startTrayer() {
-  trayer = spawn("trayer", ["--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
-                            "--heighttype", "pixel", "--height", "32"], { stdio: "ignore" });
-  await waitUntil(async () => (await windows()).some((w) => w.instance === "panel"), "the tray panel");
+  trayer = await startTrayerPanel();
 }
 
-async function stopTrayer() {
-  const gone = new Promise((r) => trayer.on("exit", r));
-  trayer.kill();
-  await gone;
-  await waitUntil(async () => !(await windows()).some((w) => w.instance === "panel"), "the tray panel to go");
-}
+const stopTrayer = () => stopTrayerPanel(trayer);
 
 after(async () => {
   for (const p of started) if (!p.exit) p.child.kill();

@@ -57,9 +57,11 @@ export function closeWindow(id) {
   return x(path.join(process.env.BRENVALE_E2E_WORK, "close_window"), id);
 }
 
-// Starts the program itself (not through the driver), its standard output kept.
-export function startProgram() {
-  const child = spawn(process.env.BRENVALE_BINARY, [], { stdio: ["ignore", "pipe", "pipe"] });
+// Starts the program itself (not through the driver), its standard output
+// kept; `env` adds to the environment.
+export function startProgram(env = {}) {
+  const child = spawn(process.env.BRENVALE_BINARY, [],
+                      { stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, ...env } });
   const program = { child, out: "", exit: null };
   child.stdout.on("data", (d) => { program.out += d; });
   child.stderr.on("data", (d) => { program.out += d; });
@@ -68,6 +70,29 @@ export function startProgram() {
     resolve(program.exit);
   }));
   return program;
+}
+
+export const mainWindow = async () => (await windows()).find((w) => w.instance === "brenvale" && w.width === 1300);
+// The XEmbed tray icon is the program's window inside the tray panel.
+export const trayIcon = async () =>
+  (await windows()).find((w) => w.instance === "brenvale" && w.depth > 5 && w.width < 100);
+export const viewable = async (id) => (await mapState(id)) === "IsViewable";
+
+// A tray panel that embeds XEmbed icons; stopTrayer waits until it has gone.
+export async function startTrayer() {
+  const trayer = spawn("trayer", ["--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
+                                  "--heighttype", "pixel", "--height", "32"], { stdio: "ignore" });
+  await waitUntil(async () => (await windows()).some((w) => w.instance === "panel"), "the tray panel");
+  return trayer;
+}
+
+export async function stopTrayer(trayer) {
+  if (trayer.exitCode === null && trayer.signalCode === null) {
+    const gone = new Promise((r) => trayer.on("exit", r));
+    trayer.kill();
+    await gone;
+  }
+  await waitUntil(async () => !(await windows()).some((w) => w.instance === "panel"), "the tray panel to go");
 }
 
 export function trayLines(program) {

@@ -1,0 +1,346 @@
+// The tray as today's panels show it: a StatusNotifierItem on the session bus
+// with its menu over com.canonical.dbusmenu. It registers with the panel's
+// watcher whenever one appears; while a panel shows it, the XEmbed icon is
+// hidden so that no panel shows the icon twice. With no session bus nothing
+// happens, and nothing here ever makes start-up wait for the bus.
+#include <gio/gio.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "shell/dbus_menu.hpp"
+#include "shell/embedded_assets.hpp"
+#include "shell/shell.hpp"
+
+namespace bren_vale::shell {
+
+namespace {
+
+constexpr char kWatcherName[] = "org.kde.StatusNotifierWatcher";
+constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
+constexpr char kItemInterface[] = "org.kde.StatusNotifierItem";
+constexpr char kItemPath[] = "/StatusNotifierItem";
+constexpr char kMenuInterface[] = "com.canonical.dbusmenu";
+constexpr char kMenuPath[] = "/MenuBar";
+// What a request that failed inside the program gets.
+constexpr char kFailedError[] = "com.qorv.brenvale.Error.Failed";
+constexpr char kFailedText[] = "the request failed";
+
+constexpr char kIntrospection[] = R"xml(<node>
+  <interface name="org.kde.StatusNotifierItem">
+    <property name="Category" type="s" access="read"/>
+    <property name="Id" type="s" access="read"/>
+    <property name="Title" type="s" access="read"/>
+    <property name="Status" type="s" access="read"/>
+    <property name="ItemIsMenu" type="b" access="read"/>
+    <property name="IconPixmap" type="a(iiay)" access="read"/>
+    <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+    <property name="Menu" type="o" access="read"/>
+    <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="SecondaryActivate">
+      <arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/>
+    </method>
+    <method name="Scroll">
+      <arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/>
+    </method>
+  </interface>
+  <interface name="com.canonical.dbusmenu">
+    <property name="Version" type="u" access="read"/>
+    <property name="TextDirection" type="s" access="read"/>
+    <property name="Status" type="s" access="read"/>
+    <property name="IconThemePath" type="as" access="read"/>
+    <method name="GetLayout">
+      <arg name="parentId" type="i" direction="in"/><arg name="recursionDepth" type="i" direction="in"/>
+      <arg name="propertyNames" type="as" direction="in"/>
+      <arg name="revision" type="u" direction="out"/><arg name="layout" type="(ia{sv}av)" direction="out"/>
+    </method>
+    <method name="GetGroupProperties">
+      <arg name="ids" type="ai" direction="in"/><arg name="propertyNames" type="as" direction="in"/>
+      <arg name="properties" type="a(ia{sv})" direction="out"/>
+    </method>
+    <method name="GetProperty">
+      <arg name="id" type="i" direction="in"/><arg name="name" type="s" direction="in"/>
+      <arg name="value" type="v" direction="out"/>
+    </method>
+    <method name="Event">
+      <arg name="id" type="i" direction="in"/><arg name="eventId" type="s" direction="in"/>
+      <arg name="data" type="v" direction="in"/><arg name="timestamp" type="u" direction="in"/>
+    </method>
+    <method name="EventGroup">
+      <arg name="events" type="a(isvu)" direction="in"/><arg name="idErrors" type="ai" direction="out"/>
+    </method>
+    <method name="AboutToShow">
+      <arg name="id" type="i" direction="in"/><arg name="needUpdate" type="b" direction="out"/>
+    </method>
+    <method name="AboutToShowGroup">
+      <arg name="ids" type="ai" direction="in"/>
+      <arg name="updatesNeeded" type="ai" direction="out"/><arg name="idErrors" type="ai" direction="out"/>
+    </method>
+    <signal name="LayoutUpdated"><arg name="revision" type="u"/><arg name="parent" type="i"/></signal>
+  </interface>
+</node>)xml";
+
+// The one item of the process. A generation counts the watcher's comings and
+// goings, so that the answer of a watcher that has gone is not believed.
+struct Item {
+  Shell* shell = nullptr;
+  GDBusConnection* bus = nullptr;
+  std::string name;
+  std::string id;
+  bool name_owned = false;
+  bool watcher_present = false;
+  unsigned generation = 0;
+  bool registered = false;
+  bool host = false;
+  VariantPtr pixmaps;
+};
+
+Item item;
+
+bool current(gpointer generation) { return GPOINTER_TO_UINT(generation) == item.generation; }
+
+void update_icons() { show_tray_icon(*item.shell, !status_item_is_shown()); }
+
+// The tray identifier: 16 letters and digits drawn at every start.
+std::string random_id() {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string id;
+  for (int i = 0; i < 16; ++i) id += kChars[g_random_int_range(0, 62)];
+  return id;
+}
+
+// The 512 x 512 tray picture at the sizes panels use, as ARGB32 in network
+// byte order. Built at the first request: only a panel pays for it.
+GVariant* icon_pixmaps() {
+  if (item.pixmaps) return item.pixmaps.get();
+  GdkPixbuf* picture =
+      gdk_pixbuf_new_from_data(kIcon512, GDK_COLORSPACE_RGB, TRUE, 8, 512, 512, 512 * 4, nullptr, nullptr);
+  GVariantBuilder b;
+  g_variant_builder_init(&b, G_VARIANT_TYPE("a(iiay)"));
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    GdkPixbuf* scaled = picture ? gdk_pixbuf_scale_simple(picture, size, size, GDK_INTERP_BILINEAR) : nullptr;
+    if (scaled == nullptr) continue;
+    const guint8* pixels = gdk_pixbuf_read_pixels(scaled);
+    const int stride = gdk_pixbuf_get_rowstride(scaled);
+    std::string argb(static_cast<std::size_t>(size) * size * 4, '\0');
+    std::size_t o = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const guint8* p = pixels + y * stride + x * 4;
+        argb[o++] = static_cast<char>(p[3]);
+        argb[o++] = static_cast<char>(p[0]);
+        argb[o++] = static_cast<char>(p[1]);
+        argb[o++] = static_cast<char>(p[2]);
+      }
+    }
+    g_object_unref(scaled);
+    g_variant_builder_add(&b, "(ii@ay)", size, size,
+                          g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1));
+  }
+  if (picture != nullptr) g_object_unref(picture);
+  item.pixmaps.reset(g_variant_ref_sink(g_variant_builder_end(&b)));
+  return item.pixmaps.get();
+}
+
+GVariant* item_property(std::string_view name) {
+  if (name == "Category") return g_variant_new_string("ApplicationStatus");
+  if (name == "Id") return g_variant_new_string(item.id.c_str());
+  if (name == "Title") return g_variant_new_string("");
+  if (name == "Status") return g_variant_new_string("Active");
+  if (name == "ItemIsMenu") return g_variant_new_boolean(FALSE);
+  if (name == "IconPixmap") return g_variant_ref(icon_pixmaps());
+  if (name == "ToolTip") {
+    return g_variant_new("(s@a(iiay)ss)", "", g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0), "", "");
+  }
+  if (name == "Menu") return g_variant_new_object_path(kMenuPath);
+  return nullptr;
+}
+
+GVariant* on_get_property(GDBusConnection*, const gchar*, const gchar*, const gchar* interface, const gchar* name,
+                          GError** error, gpointer) {
+  try {
+    GVariant* value = std::string_view(interface) == kItemInterface ? item_property(name) : menu_property(name);
+    if (value == nullptr) g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no such property");
+    return value;
+  } catch (...) {
+    g_set_error_literal(error, G_DBUS_ERROR, G_DBUS_ERROR_FAILED, kFailedText);
+    return nullptr;
+  }
+}
+
+void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar* interface, const gchar* method,
+                    GVariant* params, GDBusMethodInvocation* invocation, gpointer) {
+  MenuAnswer a;
+  std::optional<TrayEventKind> click;
+  try {
+    if (std::string_view(interface) == kItemInterface) {
+      // Activate is the left click and ContextMenu the right one, whose menu
+      // the panel shows itself; SecondaryActivate and Scroll do nothing.
+      a.reply.reset(g_variant_ref_sink(g_variant_new_tuple(nullptr, 0)));
+      if (std::string_view(method) == "Activate") click = TrayEventKind::LeftClick;
+      if (std::string_view(method) == "ContextMenu") click = TrayEventKind::RightClick;
+    } else {
+      a = answer_menu_call(item.shell->tray_menu_entries, method, params);
+    }
+  } catch (...) {
+    g_dbus_method_invocation_return_dbus_error(invocation, kFailedError, kFailedText);
+    return;
+  }
+  if (a.reply) {
+    g_dbus_method_invocation_return_value(invocation, a.reply.get());
+  } else {
+    g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.InvalidArgs", a.error.c_str());
+  }
+  // The answer goes first: "退出" ends the process on the spot.
+  try {
+    if (click) handle_tray_event(*item.shell, {*click, {}});
+    for (std::string_view id : a.chosen) handle_tray_event(*item.shell, {TrayEventKind::MenuItem, std::string(id)});
+  } catch (...) {
+  }
+}
+
+void on_host_answer(GObject* source, GAsyncResult* result, gpointer generation) {
+  try {
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+    if (reply == nullptr) return;
+    VariantPtr held(reply);
+    if (!current(generation) || !item.registered) return;
+    GVariant* raw;
+    g_variant_get(reply, "(v)", &raw);
+    VariantPtr value(raw);
+    item.host = g_variant_is_of_type(raw, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(raw);
+    update_icons();
+  } catch (...) {
+  }
+}
+
+void ask_for_host() {
+  g_dbus_connection_call(item.bus, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
+                         g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
+                         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_host_answer, GUINT_TO_POINTER(item.generation));
+}
+
+void on_registered(GObject* source, GAsyncResult* result, gpointer generation) {
+  try {
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+    if (reply == nullptr) return;
+    g_variant_unref(reply);
+    if (!current(generation)) return;
+    item.registered = true;
+    ask_for_host();
+  } catch (...) {
+  }
+}
+
+void register_item() {
+  if (!item.name_owned || !item.watcher_present) return;
+  g_dbus_connection_call(item.bus, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
+                         g_variant_new("(s)", item.name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+                         on_registered, GUINT_TO_POINTER(item.generation));
+}
+
+// A watcher that comes or goes starts a new generation; either way the item
+// counts as shown only once the new watcher has taken it and reports a host.
+void restart(bool watcher_present) {
+  ++item.generation;
+  item.watcher_present = watcher_present;
+  item.registered = false;
+  item.host = false;
+  update_icons();
+  register_item();
+}
+
+void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer) {
+  try {
+    restart(true);
+  } catch (...) {
+  }
+}
+
+void on_watcher_vanished(GDBusConnection*, const gchar*, gpointer) {
+  try {
+    restart(false);
+  } catch (...) {
+  }
+}
+
+// A host that comes or goes on a watcher that has the item.
+void on_watcher_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer) {
+  try {
+    if (item.registered) ask_for_host();
+  } catch (...) {
+  }
+}
+
+void on_name_acquired(GDBusConnection*, const gchar*, gpointer) {
+  try {
+    item.name_owned = true;
+    register_item();
+  } catch (...) {
+  }
+}
+
+void on_name_lost(GDBusConnection*, const gchar*, gpointer) {
+  try {
+    item.name_owned = false;
+    item.registered = false;
+    item.host = false;
+    update_icons();
+  } catch (...) {
+  }
+}
+
+void on_connected(GObject*, GAsyncResult* result, gpointer) {
+  try {
+    GDBusConnection* bus = g_dbus_connection_new_for_address_finish(result, nullptr);
+    if (bus == nullptr) return;
+    g_dbus_connection_set_exit_on_close(bus, FALSE);
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+    if (node == nullptr) {
+      g_object_unref(bus);
+      return;
+    }
+    static const GDBusInterfaceVTable vtable = {on_method_call, on_get_property, nullptr, {}};
+    const bool served =
+        g_dbus_connection_register_object(bus, kItemPath, g_dbus_node_info_lookup_interface(node, kItemInterface),
+                                          &vtable, nullptr, nullptr, nullptr) != 0 &&
+        g_dbus_connection_register_object(bus, kMenuPath, g_dbus_node_info_lookup_interface(node, kMenuInterface),
+                                          &vtable, nullptr, nullptr, nullptr) != 0;
+    g_dbus_node_info_unref(node);
+    if (!served) {
+      g_object_unref(bus);
+      return;
+    }
+    item.bus = bus;
+    g_dbus_connection_signal_subscribe(bus, kWatcherName, kWatcherName, nullptr, kWatcherPath, nullptr,
+                                       G_DBUS_SIGNAL_FLAGS_NONE, on_watcher_signal, nullptr, nullptr);
+    g_bus_own_name_on_connection(bus, item.name.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, on_name_acquired,
+                                 on_name_lost, nullptr, nullptr);
+    g_bus_watch_name_on_connection(bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, on_watcher_appeared,
+                                   on_watcher_vanished, nullptr, nullptr);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+bool status_item_is_shown() { return item.registered && item.host; }
+
+void start_status_notifier(Shell& shell) {
+  // Only a bus named in the environment: GLib would otherwise launch one.
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address == nullptr || *address == '\0') return;
+  item.shell = &shell;
+  item.id = random_id();
+  item.name = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
+  g_dbus_connection_new_for_address(
+      address,
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, on_connected, nullptr);
+}
+
+}  // namespace bren_vale::shell

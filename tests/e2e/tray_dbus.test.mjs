@@ -1,0 +1,229 @@
+// The tray over D-Bus: the program's status notifier item and its menu, on a
+// private session bus with the stand-in watcher sni_watcher (built by
+// tests/e2e/run), the program on the X display.
+import assert from "node:assert/strict";
+import { execFile as execFileCb, spawn } from "node:child_process";
+import path from "node:path";
+import { promisify } from "node:util";
+import { after, before, describe, test } from "node:test";
+
+import {
+  closeWindow, mainWindow, sleep, startProgram, startTrayer, stopTrayer, trayIcon, trayLines, viewable, waitUntil,
+} from "./x11.mjs";
+
+const execFile = promisify(execFileCb);
+let address;
+const children = [];
+
+// Lines of a child's standard output, as they come.
+function follow(child) {
+  const out = { lines: [], child };
+  let rest = "";
+  child.stdout.on("data", (d) => {
+    const parts = (rest + d).split("\n");
+    rest = parts.pop();
+    out.lines.push(...parts);
+  });
+  out.exited = new Promise((r) => child.on("exit", r));
+  children.push(out);
+  return out;
+}
+
+before(async () => {
+  const bus = follow(spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"],
+                           { stdio: ["ignore", "pipe", "ignore"] }));
+  address = await waitUntil(() => bus.lines[0], "the session bus");
+});
+
+after(async () => {
+  for (const c of children.reverse()) {
+    if (c.child.exitCode === null && c.child.signalCode === null) c.child.kill();
+    await c.exited;
+  }
+});
+
+const env = () => ({ DBUS_SESSION_BUS_ADDRESS: address });
+
+async function startWatcher(...args) {
+  const w = follow(spawn(path.join(process.env.BRENVALE_E2E_WORK, "sni_watcher"), args,
+                         { env: { ...process.env, ...env() }, stdio: ["ignore", "pipe", "inherit"] }));
+  await waitUntil(() => w.lines.includes("ready"), "the watcher");
+  w.registered = () => w.lines.filter((l) => l.startsWith("registered ")).map((l) => l.split(" ")[1]);
+  // Waits until the item of the program now running has registered.
+  w.gets = (what) => waitUntil(() => w.registered().includes(itemName()), what);
+  return w;
+}
+
+async function stopWatcher(w) {
+  w.child.kill();
+  await w.exited;
+}
+
+let program;
+async function launch() {
+  if (program && !program.exit) {
+    program.child.kill();
+    await program.exited;
+  }
+  program = startProgram(env());
+  children.push({ child: program.child, exited: program.exited });
+  const win = await waitUntil(mainWindow, "the main window");
+  await waitUntil(() => viewable(win.id), "the main window to show");
+  return win;
+}
+
+async function gdbus(dest, objectPath, method, ...args) {
+  const { stdout } = await execFile("gdbus", ["call", "--address", address, "--dest", dest, "--object-path", objectPath,
+                                              "--method", method, "--", ...args.map(String)], { maxBuffer: 64 << 20 });
+  return stdout.trim();
+}
+
+const itemName = () => `org.kde.StatusNotifierItem-${program.child.pid}-1`;
+const item = (method, ...args) => gdbus(itemName(), "/StatusNotifierItem", method, ...args);
+const itemProperty = (name) => item("org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name);
+const menu = (method, ...args) => gdbus(itemName(), "/MenuBar", `com.canonical.dbusmenu.${method}`, ...args);
+const hidden = async (win) => !(await viewable(win.id));
+const exitWithin = (ms) => Promise.race([program.exited, sleep(ms).then(() => "still running")]);
+
+async function closeAndWaitHidden(win) {
+  await closeWindow(win.id);
+  await waitUntil(() => hidden(win), "the window to hide");
+}
+
+describe("with a watcher and its host", () => {
+  let watcher;
+  let win;
+  before(async () => {
+    watcher = await startWatcher();
+    win = await launch();
+    await watcher.gets("the item to register");
+  });
+  after(() => stopWatcher(watcher));
+
+  test("the item registers under its own bus name, with its properties and its menu", async () => {
+    assert.deepEqual(watcher.registered(), [itemName()]);
+    const cases = [
+      ["Category", "(<'ApplicationStatus'>,)"],
+      ["Title", "(<''>,)"],
+      ["Status", "(<'Active'>,)"],
+      ["ItemIsMenu", "(<false>,)"],
+      ["ToolTip", "(<('', @a(iiay) [], '', '')>,)"],
+      ["Menu", "(<objectpath '/MenuBar'>,)"],
+    ];
+    for (const [name, want] of cases) assert.equal(await itemProperty(name), want, name);
+    assert.match(await itemProperty("Id"), /^\(<'[A-Za-z0-9]{16}'>,\)$/);
+
+    // The tray picture at several sizes, ARGB with alpha first: clear corners
+    // and the disc's #0099CC just inside its top edge.
+    const pixmaps = [...(await itemProperty("IconPixmap")).matchAll(/\((\d+), (\d+), \[(?:byte )?([^\]]*)\]\)/g)]
+      .map(([, w, h, bytes]) => ({ w: +w, h: +h, bytes: bytes.split(", ").map(Number) }));
+    assert.ok(pixmaps.some((p) => p.w === 16) && pixmaps.some((p) => p.w === 256), pixmaps.map((p) => p.w).join());
+    for (const { w, h, bytes } of pixmaps) {
+      assert.equal(w, h);
+      assert.equal(bytes.length, w * h * 4);
+      assert.equal(bytes[0], 0, `corner alpha at ${w}`);
+    }
+    const big = pixmaps.find((p) => p.w === 256).bytes;
+    const at = (4 * (20 * 256 + 128));
+    assert.deepEqual(big.slice(at, at + 4), [0xff, 0x00, 0x99, 0xcc]);
+
+    assert.equal(await gdbus(itemName(), "/MenuBar", "org.freedesktop.DBus.Properties.GetAll", "com.canonical.dbusmenu"),
+                 "({'Version': <uint32 3>, 'TextDirection': <'ltr'>, 'Status': <'normal'>, 'IconThemePath': <@as []>},)");
+    assert.equal(await menu("GetLayout", 0, -1, "[]"),
+                 "(uint32 1, (0, {'children-display': <'submenu'>}, [" +
+                 "<(1, {'label': <'显示'>, 'enabled': <true>, 'visible': <true>}, @av [])>, " +
+                 "<(2, {'type': <'separator'>}, @av [])>, " +
+                 "<(3, {'label': <'退出'>, 'enabled': <true>, 'visible': <true>}, @av [])>]))");
+    assert.equal(await menu("GetLayout", 0, 0, "['label']"), "(uint32 1, (0, @a{sv} {}, @av []))");
+    assert.equal(await menu("GetGroupProperties", "[3, 9]", "['label']"), "([(3, {'label': <'退出'>})],)");
+    assert.equal(await menu("GetProperty", 2, "type"), "(<'separator'>,)");
+    assert.equal(await menu("AboutToShow", 0), "(false,)");
+    assert.equal(await menu("AboutToShowGroup", "[0, 7]"), "(@ai [], [7])");
+    await assert.rejects(menu("GetProperty", 9, "label"), /InvalidArgs/);
+  });
+
+  test("a close hides the window; Activate and 显示 show it; 退出 ends the program with 0", async () => {
+    await sleep(700);  // past the delayed show
+    await closeAndWaitHidden(win);
+    // The right and middle clicks and the wheel do nothing of their own.
+    await item("org.kde.StatusNotifierItem.ContextMenu", 5, 5);
+    await item("org.kde.StatusNotifierItem.SecondaryActivate", 5, 5);
+    await item("org.kde.StatusNotifierItem.Scroll", 1, "vertical");
+    await menu("Event", 2, "clicked", "<0>", 0);
+    await menu("Event", 1, "hovered", "<0>", 0);
+    await sleep(300);
+    assert.ok(await hidden(win));
+    assert.equal(program.exit, null);
+    assert.deepEqual(trayLines(program), []);
+
+    await item("org.kde.StatusNotifierItem.Activate", 5, 5);
+    await waitUntil(() => viewable(win.id), "Activate to show the window");
+    await waitUntil(() => trayLines(program).length === 1, "the left-click line");
+    assert.deepEqual(trayLines(program), ["system tray received a left click"]);
+
+    await closeAndWaitHidden(win);
+    await menu("Event", 1, "clicked", "<0>", 0);
+    await waitUntil(() => viewable(win.id), "显示 to show the window");
+    await closeAndWaitHidden(win);
+    assert.deepEqual(await menu("EventGroup", "[(1, 'clicked', <0>, 0), (8, 'clicked', <0>, 0)]"), "([8],)");
+    await waitUntil(() => viewable(win.id), "显示 from a group to show the window");
+
+    await closeAndWaitHidden(win);
+    await menu("Event", 3, "clicked", "<0>", 0).catch(() => {});  // the process may end before it answers
+    assert.deepEqual(await exitWithin(5000), { code: 0, signal: null });
+    assert.deepEqual(trayLines(program), ["system tray received a left click"], "menu items log nothing");
+  });
+});
+
+describe("panels that come and go", () => {
+  test("with no watcher a close ends the program; a watcher that comes later, or again, gets the item", async () => {
+    let win = await launch();
+    await closeWindow(win.id);
+    assert.deepEqual(await exitWithin(5000), { code: 0, signal: null });
+
+    win = await launch();
+    let watcher = await startWatcher();
+    await watcher.gets("the item to register");
+    await closeAndWaitHidden(win);
+    assert.equal(await exitWithin(300), "still running");
+
+    // A panel that restarts.
+    await stopWatcher(watcher);
+    watcher = await startWatcher();
+    await watcher.gets("the item to register again");
+    await item("org.kde.StatusNotifierItem.Activate", 0, 0);
+    await waitUntil(() => viewable(win.id), "Activate to show the window");
+    program.child.kill();
+    await stopWatcher(watcher);
+  });
+
+  test("a watcher with no host shows nothing: a close ends the program", async () => {
+    const watcher = await startWatcher("--no-host");
+    const win = await launch();
+    await watcher.gets("the item to register");
+    await sleep(300);
+    await closeWindow(win.id);
+    assert.deepEqual(await exitWithin(5000), { code: 0, signal: null });
+    await stopWatcher(watcher);
+  });
+
+  test("beside an XEmbed tray only the item shows; the XEmbed icon comes back when the watcher goes", async () => {
+    const trayer = await startTrayer();
+    try {
+      const watcher = await startWatcher();
+      const win = await launch();
+      await watcher.gets("the item to register");
+      await waitUntil(async () => !(await trayIcon()), "the XEmbed icon to leave the tray");
+      await sleep(500);
+      assert.equal(await trayIcon(), undefined);
+
+      await stopWatcher(watcher);
+      await waitUntil(trayIcon, "the XEmbed icon to come back");
+      await closeAndWaitHidden(win);
+      assert.equal(await exitWithin(300), "still running");
+      program.child.kill();
+    } finally {
+      await stopTrayer(trayer);
+    }
+  });
+});
