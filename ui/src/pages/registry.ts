@@ -1,7 +1,7 @@
 import { type ComponentType, lazy } from "react";
 import type { MenuEntry } from "@/lib/menu";
 // The page shown at start comes with the frame; every other page is a chunk
-// of its own, loaded when it is first shown.
+// of its own, loaded once the frame is up or when it is first shown.
 import ConversionPage from "./ConversionPage";
 
 type PageModule = { default: ComponentType };
@@ -61,7 +61,24 @@ export function pageFor(sourceIndex: number): ComponentType | undefined {
   return stand;
 }
 
+/** Whether the page of a source index renders without suspending. */
+export function isPageLoaded(sourceIndex: number): boolean {
+  return loaded.has(sourceIndex);
+}
+
 /** Loads the chunks of every page, so that pageFor answers without suspending. */
 export async function loadAllPages(): Promise<void> {
   await Promise.all(TOOL_PAGES.map((_, i) => (loaded.has(i) ? undefined : load(i))));
+}
+
+/**
+ * Loads every page's chunk once `ready` has settled and the first frame is
+ * painted, when the page thread is next idle: a first click then finds its
+ * page in. A chunk that fails here is left to the loading of its page when shown.
+ */
+export function preloadPagesAfter(ready: Promise<unknown>): void {
+  const painted = new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+  const idle = (run: () => void) =>
+    typeof requestIdleCallback === "function" ? requestIdleCallback(run, { timeout: 1000 }) : setTimeout(run);
+  void Promise.all([ready, painted]).then(() => idle(() => void loadAllPages().catch(() => {})));
 }
