@@ -4,7 +4,8 @@ import type { MenuEntry } from "@/lib/menu";
 // of its own, loaded once the frame is up or when it is first shown.
 import ConversionPage from "./ConversionPage";
 
-type PageModule = { default: ComponentType };
+/** A page's module; `warm`, when there, readies what its first showing would make slowly. */
+type PageModule = { default: ComponentType; warm?: () => void };
 
 /** A page's sidebar text and the loading of its module. */
 type ToolPage = readonly [label: string, load: () => Promise<PageModule>];
@@ -73,12 +74,19 @@ export async function loadAllPages(): Promise<void> {
 
 /**
  * Loads every page's chunk once `ready` has settled and the first frame is
- * painted, when the page thread is next idle: a first click then finds its
- * page in. A chunk that fails here is left to the loading of its page when shown.
+ * painted, when the page thread is next idle, and warms the pages that ask
+ * for it: a first click then finds its page in and ready. A chunk that fails
+ * here is left to the loading of its page when shown.
  */
 export function preloadPagesAfter(ready: Promise<unknown>): void {
   const painted = new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
   const idle = (run: () => void) =>
     typeof requestIdleCallback === "function" ? requestIdleCallback(run, { timeout: 1000 }) : setTimeout(run);
-  void Promise.all([ready, painted]).then(() => idle(() => void loadAllPages().catch(() => {})));
+  void Promise.all([ready, painted]).then(() =>
+    idle(() => {
+      for (const i of TOOL_PAGES.keys()) {
+        if (!loaded.has(i)) void load(i).then((m) => m.warm && idle(m.warm), () => {});
+      }
+    }),
+  );
 }
