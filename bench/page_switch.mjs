@@ -8,6 +8,8 @@
 // builds to compare, started in turn in every run. Prints medians and ranges
 // over RUNS starts; checks nothing.
 // usage: tests/e2e/run BUILD_DIR bench/page_switch.mjs   (RUNS=3, SETTLE_MS=1000 by default)
+import { loadavg } from "node:os";
+
 import { Session } from "../tests/e2e/webdriver.mjs";
 
 const runs = +(process.env.RUNS || 3);
@@ -78,6 +80,8 @@ const median = (values) => {
 const fmt = (values) =>
   `${median(values).toFixed(0).padStart(4)} (${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)})`;
 
+const load = () => loadavg().map((l) => l.toFixed(2)).join(" ");
+const loadBefore = load();
 const results = new Map(programs.map((p) => [p, []]));
 for (let i = 0; i < runs; i++) {
   for (const program of programs) {
@@ -106,3 +110,4 @@ for (const [program, all] of results) {
   console.log(`every page, to the next frame: first click ${fmt(pooled("first"))} ms; again ${fmt(pooled("again"))} ms ` +
     `(median (range) of ${pooled("first").length} and ${pooled("again").length} switches)`);
 }
+console.log(`\nload average (1, 5, 15 min): ${loadBefore} at the start, ${load()} at the end`);
