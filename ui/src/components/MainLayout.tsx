@@ -16,8 +16,8 @@ export function MainLayout() {
   const [moveSource, setMoveSource] = useState(0);
   const [moveChosen, setMoveChosen] = useState("");
 
-  // A change that would show a page whose chunk is not in yet is a transition:
-  // the page shown stays until the next one can render.
+  // The stored order, and a switch to a page whose chunk is not in yet, come
+  // as transitions: the page shown stays until the next one can render.
   useEffect(() => {
     const answered = runCommand("get_menu_config", { getMenuConfigReqs: menuConfigRequests() }, (rows) =>
       startTransition(() => setEntries((current) => applyMenuConfig(current, rows))),
