@@ -1,10 +1,10 @@
-import { useEffect, useState } from "react";
+import { startTransition, useEffect, useState } from "react";
 import { MenuIndexDialog } from "@/components/MenuIndexDialog";
 import { Sidebar } from "@/components/Sidebar";
 import { ToolSlot } from "@/components/ToolSlot";
 import { applyMenuConfig, type MenuEntry } from "@/lib/menu";
 import { runCommand } from "@/lib/page";
-import { builtInEntries, menuConfigRequests } from "@/pages/registry";
+import { builtInEntries, isPageLoaded, menuConfigRequests, preloadPagesAfter } from "@/pages/registry";
 
 /** The page area and the highlight both start on the top entry. */
 export const START_POSITION = 0;
@@ -16,10 +16,13 @@ export function MainLayout() {
   const [moveSource, setMoveSource] = useState(0);
   const [moveChosen, setMoveChosen] = useState("");
 
+  // The stored order, and a switch to a page whose chunk is not in yet, come
+  // as transitions: the page shown stays until the next one can render.
   useEffect(() => {
-    void runCommand("get_menu_config", { getMenuConfigReqs: menuConfigRequests() }, (rows) =>
-      setEntries((current) => applyMenuConfig(current, rows)),
+    const answered = runCommand("get_menu_config", { getMenuConfigReqs: menuConfigRequests() }, (rows) =>
+      startTransition(() => setEntries((current) => applyMenuConfig(current, rows))),
     );
+    preloadPagesAfter(answered);
   }, []);
 
   const shown = entries.find((e) => e.menuIndex === position);
@@ -30,7 +33,12 @@ export function MainLayout() {
         <Sidebar
           entries={entries}
           position={position}
-          onSelect={setPosition}
+          onSelect={(menuIndex) => {
+            // A page that is in shows at once; a transition would render it in slices.
+            const next = entries.find((e) => e.menuIndex === menuIndex);
+            if (next && isPageLoaded(next.sourceIndex)) setPosition(menuIndex);
+            else startTransition(() => setPosition(menuIndex));
+          }}
           onMoveRequest={(entry) => {
             setMoveSource(entry.sourceIndex);
             setMoveChosen(String(entry.menuIndex));
@@ -39,7 +47,7 @@ export function MainLayout() {
         />
       </div>
       <main className="col-span-8 overflow-hidden border-l border-foreground/30">
-        {shown && <ToolSlot key={shown.sourceIndex} sourceIndex={shown.sourceIndex} />}
+        {shown && <ToolSlot sourceIndex={shown.sourceIndex} />}
       </main>
       <MenuIndexDialog
         open={moveOpen}

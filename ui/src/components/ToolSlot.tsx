@@ -2,13 +2,20 @@ import { type ComponentPropsWithoutRef, type ElementType, type ReactElement, Sus
 import { cn } from "@/lib/utils";
 import { pageFor } from "@/pages/registry";
 
-/** The page area's content for one sidebar entry; empty while its page loads. */
+/**
+ * The page area's content for one sidebar entry, a fresh page for each entry.
+ * The boundary outlives the switches: a switch made in a transition keeps the
+ * page shown until the next one's chunk is in, rather than showing the empty
+ * fallback, which React would hold for a while after the chunk arrived.
+ */
 export function ToolSlot({ sourceIndex }: { sourceIndex: number }) {
   const Page = pageFor(sourceIndex);
   return (
-    <div className="h-full w-full" data-tool-slot={sourceIndex}>
-      <Suspense fallback={null}>{Page && <Page />}</Suspense>
-    </div>
+    <Suspense fallback={null}>
+      <div key={sourceIndex} className="h-full w-full" data-tool-slot={sourceIndex}>
+        {Page && <Page />}
+      </div>
+    </Suspense>
   );
 }
 

@@ -64,12 +64,18 @@ describe("frame start-up", () => {
     expect(sidebarLabels()).toEqual(["转换工具", "格式化", "UrlEncode/UrlDecode", "摘要算法(MD5,SHA)", " 时间戳", "二维码", "调色器", "文本对比", "加密算法"]);
   });
 
-  it("a click moves the highlight and the page area to the entry", async () => {
+  it("a click moves the highlight and the page area to the entry, together and with no empty area between", async () => {
     installFakeBridge((cmd) => (cmd === "get_menu_config" ? ok(tableOrder) : ok(VERSION)));
     const { container } = renderFrame();
+    const shown = () => [
+      screen.getByRole("button", { current: "page" }).textContent,
+      container.querySelector("[data-tool-slot]")?.getAttribute("data-tool-slot"),
+      (container.querySelector("[data-tool-slot]")?.childElementCount ?? 0) > 0,
+    ];
     await userEvent.click(screen.getByRole("button", { name: "调色器" }));
-    expect(screen.getByRole("button", { current: "page" })).toHaveTextContent("调色器");
-    expect(container.querySelector("[data-tool-slot]")).toHaveAttribute("data-tool-slot", "6");
+    // The page's code may still be loading: then the old page stays as it was.
+    expect([["转换工具", "0", true], ["调色器", "6", true]]).toContainEqual(shown());
+    await waitFor(() => expect(shown()).toEqual(["调色器", "6", true]));
   });
 
   it("the About dialog shows the version asked for once", async () => {

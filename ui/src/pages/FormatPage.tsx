@@ -23,3 +23,4 @@ function FormatPage() {
 }
 
 export default FormatPage;
+export { warmFormatPage as warm } from "./format/FormatTab";

@@ -1,10 +1,11 @@
 import { type ComponentType, lazy } from "react";
 import type { MenuEntry } from "@/lib/menu";
 // The page shown at start comes with the frame; every other page is a chunk
-// of its own, loaded when it is first shown.
+// of its own, loaded once the frame is up or when it is first shown.
 import ConversionPage from "./ConversionPage";
 
-type PageModule = { default: ComponentType };
+/** A page's module; `warm`, when there, readies what its first showing would make slowly. */
+type PageModule = { default: ComponentType; warm?: () => void };
 
 /** A page's sidebar text and the loading of its module. */
 type ToolPage = readonly [label: string, load: () => Promise<PageModule>];
@@ -61,7 +62,31 @@ export function pageFor(sourceIndex: number): ComponentType | undefined {
   return stand;
 }
 
+/** Whether the page of a source index renders without suspending. */
+export function isPageLoaded(sourceIndex: number): boolean {
+  return loaded.has(sourceIndex);
+}
+
 /** Loads the chunks of every page, so that pageFor answers without suspending. */
 export async function loadAllPages(): Promise<void> {
   await Promise.all(TOOL_PAGES.map((_, i) => (loaded.has(i) ? undefined : load(i))));
+}
+
+/**
+ * Loads every page's chunk once `ready` has settled and the first frame is
+ * painted, when the page thread is next idle, and warms the pages that ask
+ * for it: a first click then finds its page in and ready. A chunk that fails
+ * here is left to the loading of its page when shown.
+ */
+export function preloadPagesAfter(ready: Promise<unknown>): void {
+  const painted = new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+  const idle = (run: () => void) =>
+    typeof requestIdleCallback === "function" ? requestIdleCallback(run, { timeout: 1000 }) : setTimeout(run);
+  void Promise.all([ready, painted]).then(() =>
+    idle(() => {
+      for (const i of TOOL_PAGES.keys()) {
+        if (!loaded.has(i)) void load(i).then((m) => m.warm && idle(m.warm), () => {});
+      }
+    }),
+  );
 }

@@ -74,3 +74,13 @@ export function CodeEditor({ value, onChange, language, setup, placeholder, effe
   const names = labelled ? { "data-editor-language": language, "data-editor-theme": dark ? "dark" : "light" } : {};
   return <div ref={parent} {...names} {...host} />;
 }
+
+/**
+ * Makes one editor off the page and drops it: what only the first editor of
+ * the document does (its styles, the language, code run for the first time)
+ * is then done before a page shows one.
+ */
+export function warmEditor(setup: Extension, language: EditorLanguage): void {
+  const extensions = [setup, languageExtension(language), themeExtension(false)];
+  new EditorView({ parent: document.createElement("div"), state: EditorState.create({ extensions }) }).destroy();
+}

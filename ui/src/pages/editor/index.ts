@@ -1,4 +1,4 @@
-export { CodeEditor, type CodeEditorProps } from "./CodeEditor";
+export { CodeEditor, type CodeEditorProps, warmEditor } from "./CodeEditor";
 export {
   baseExtensions,
   EDITOR_FONT_SIZE,

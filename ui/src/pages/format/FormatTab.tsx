@@ -2,12 +2,15 @@ import { useState } from "react";
 import { ToolColumn } from "@/components/ToolSlot";
 import { Button } from "@/components/ui/button";
 import { isEmpty, runCommand, showError } from "@/lib/page";
-import { baseExtensions, CodeEditor, type EditorLanguage } from "@/pages/editor";
+import { baseExtensions, CodeEditor, type EditorLanguage, warmEditor } from "@/pages/editor";
 
 export const FORMAT_PLACEHOLDER = "请输入需要格式化的文本。";
 export const EMPTY_TEXT = "请先输入字符串。";
 
 const formattingSetup = baseExtensions();
+
+/** Readies the editor of the tab the page opens on. */
+export const warmFormatPage = () => warmEditor(formattingSetup, "json");
 
 export interface FormatTabProps {
   language: EditorLanguage;
