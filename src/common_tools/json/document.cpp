@@ -175,6 +175,22 @@ Number read_number(std::string_view literal) {
   return Number{Number::Kind::F64, 0, 0, literal_double(literal).value_or(0)};
 }
 
+Escape read_escape(const char* p) {
+  switch (p[1]) {
+    case 'b': return {U'\b', 2};
+    case 'f': return {U'\f', 2};
+    case 'n': return {U'\n', 2};
+    case 'r': return {U'\r', 2};
+    case 't': return {U'\t', 2};
+    case 'u': {
+      const char32_t cp = hex4(p + 2);
+      if (cp < 0xD800 || cp > 0xDBFF) return {cp, 6};
+      return {0x10000 + (((cp - 0xD800) << 10) | (hex4(p + 8) - 0xDC00)), 12};
+    }
+    default: return {static_cast<unsigned char>(p[1]), 2};  // '"', '\\', '/'
+  }
+}
+
 void decode_string(std::string_view raw, std::string& out) {
   const std::size_t base = out.size();
   out.resize(base + raw.size());
@@ -410,11 +426,13 @@ class Document::Reader {
   }
 };
 
-std::expected<Document, ParseError> Document::read(std::string_view text) {
+std::expected<Document, ParseError> Document::read(std::string_view text, std::vector<std::uint32_t> tape) {
   // Tape words are 32-bit offsets.
   if (text.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
   Document doc;
   doc.text_ = text;
+  doc.tape_ = std::move(tape);
+  doc.tape_.clear();
   // Most documents need a word per 6 to 10 bytes; a fair first guess saves regrowing.
   doc.tape_.reserve(text.size() / 8 + 4);
   Reader reader(text, false, doc.tape_);
