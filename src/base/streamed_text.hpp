@@ -15,7 +15,7 @@ struct StreamedText {
   bool verbatim = false;  // hex or Base64: no byte needs escaping, even twice
   // Optional: the text written already escaped `times` times as the content
   // of a JSON string, for a writer that escapes as cheaply as it writes.
-  std::function<void(int times, const Piece&)> write_escaped;
+  std::function<void(int times, const Piece&)> write_escaped = nullptr;
 };
 
 }  // namespace bren_vale::base

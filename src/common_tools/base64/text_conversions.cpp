@@ -19,7 +19,7 @@ base::Result<base::StreamedText> base64_encode_reply(std::string_view source) {
                                piece(std::string_view(buffer).substr(0, codec::base64_encoded_size(bytes.size())));
                              }
                            },
-                           /*verbatim=*/true, {}};
+                           /*verbatim=*/true};
 }
 
 base::Result<std::string> base64_decode(std::string_view source) {

@@ -84,7 +84,7 @@ base::Result<base::StreamedText> sm4_encrypt(Sm4EncryptRequest request) {
       piece(text);
     }
   };
-  return base::StreamedText{encoded_size(cipher->size(), format), std::move(write), true, {}};
+  return base::StreamedText{encoded_size(cipher->size(), format), std::move(write), true};
 }
 
 base::Result<std::string> sm4_decrypt(Sm4EncryptRequest request) {
