@@ -10,7 +10,7 @@ namespace bren_vale::base {
 
 struct StreamedText {
   using Piece = std::function<void(std::string_view)>;
-  std::size_t size = 0;  // of the whole text; a guess at it when write_escaped is set
+  std::size_t size = 0;  // of the whole text, or a guess at it for a text laid out as it goes
   std::function<void(const Piece&)> write;
   bool verbatim = false;  // hex or Base64: no byte needs escaping, even twice
   // Optional: the text written already escaped `times` times as the content
