@@ -97,6 +97,21 @@ char* put_utf8(char* o, char32_t cp) {
   return o;
 }
 
+// The first backslash in [p, end), or nothing. Inline: in an escaped text
+// the runs between escapes are short.
+const char* find_backslash(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i backslash = _mm_set1_epi8('\\');
+  for (; p + 16 <= end; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash))) return p + __builtin_ctz(mask);
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == '\\') return p;
+  return nullptr;
+}
+
 // Decodes a validated string body to out, which may be the body itself:
 // every escape is at least as long as what it stands for.
 std::size_t decode_to(std::string_view raw, char* out) {
@@ -104,7 +119,7 @@ std::size_t decode_to(std::string_view raw, char* out) {
   const char* const end = p + raw.size();
   char* o = out;
   while (p < end) {
-    const auto* bs = static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
+    const char* bs = find_backslash(p, end);
     const std::size_t run = static_cast<std::size_t>((bs ? bs : end) - p);
     std::memmove(o, p, run);
     o += run;
@@ -273,6 +288,9 @@ class Document::Reader {
       return fail_here("invalid number");
     }
     while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+    // The value is below 10^magnitude, and so within the floating range
+    // while magnitude stays at most 308: only a literal beyond that is read here.
+    long magnitude = first == '0' ? 0 : static_cast<long>(i_ - start) - (s_[start] == '-');
     bool is_float = false;
     if (i_ < s_.size() && s_[i_] == '.') {
       ++i_;
@@ -287,15 +305,20 @@ class Document::Reader {
     if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
       ++i_;
       is_float = true;
+      const bool negative = i_ < s_.size() && s_[i_] == '-';
       if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
       if (i_ >= s_.size() || s_[i_] < '0' || s_[i_] > '9') {
         if (i_ < s_.size()) ++i_;
         return fail_here("invalid number");
       }
-      while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+      long exponent = 0;
+      for (; i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9'; ++i_)
+        if (exponent < 100000) exponent = exponent * 10 + (s_[i_] - '0');
+      magnitude += negative ? -exponent : exponent;
     }
     const std::string_view lit = s_.substr(start, i_ - start);
-    if ((is_float || !literal_integer(lit)) && !literal_double(lit)) return fail_here("number out of range");
+    if (magnitude > 308 && (is_float || !literal_integer(lit)) && !literal_double(lit))
+      return fail_here("number out of range");
     push(start);
     return {};
   }
