@@ -180,7 +180,11 @@ std::optional<Number> literal_integer(std::string_view lit) {
   return std::nullopt;
 }
 
-bool has_fraction_or_exponent(std::string_view lit) { return lit.find_first_of(".eE") != std::string_view::npos; }
+bool has_fraction_or_exponent(std::string_view lit) {
+  for (char c : lit)
+    if (c == '.' || c == 'e' || c == 'E') return true;
+  return false;
+}
 
 }  // namespace
 
@@ -188,6 +192,20 @@ Number read_number(std::string_view literal) {
   if (!has_fraction_or_exponent(literal))
     if (auto n = literal_integer(literal)) return *n;
   return Number{Number::Kind::F64, 0, 0, literal_double(literal).value_or(0)};
+}
+
+std::size_t raw_string_run(const char* p, const char* end) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+  for (; p + k + 16 <= end; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    if (const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash))))
+      return k + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  while (p[k] != '"' && p[k] != '\\') ++k;
+  return k;
 }
 
 Escape read_escape(const char* p) {
@@ -528,6 +546,11 @@ std::string_view Node::raw_text() const {
 
 std::string_view Node::text(std::string& scratch) const {
   if (doc_->decoded_in_place()) return doc_->source().substr(doc_->tape()[at_] + 1, doc_->tape()[at_ + 1]);
+  // Most strings hold no escape: then the first quote closes them.
+  const std::string_view s = doc_->source();
+  const std::size_t body = doc_->tape()[at_] + 1;
+  const std::size_t run = raw_string_run(s.data() + body, s.data() + s.size());
+  if (s[body + run] == '"') return s.substr(body, run);
   const std::string_view raw = raw_text();
   if (raw.find('\\') == std::string_view::npos) return raw;
   scratch.clear();

@@ -123,6 +123,10 @@ struct Escape {
   std::size_t size;
 };
 Escape read_escape(const char* backslash);
+// The count of leading bytes of a validated string body (from just past its
+// opening quote) before its closing quote or its first escape; the closing
+// quote stands before `end`.
+std::size_t raw_string_run(const char* body, const char* end);
 
 // The value of a validated number literal; the reader refuses the literals
 // beyond the floating range.

@@ -5,10 +5,6 @@
 #include <deque>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/codec/utf8.hpp"
 #include "common_tools/json/number_format.hpp"
 #include "common_tools/json/writer.hpp"
@@ -20,23 +16,6 @@ namespace {
 constexpr std::size_t kPiece = 64 << 10;
 
 bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
-
-// The count of leading bytes of a validated string body before its closing
-// quote or its next escape: the body holds no other byte that needs one.
-// The closing quote comes before `end`.
-std::size_t raw_run(const char* p, const char* end) {
-  std::size_t k = 0;
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
-  for (; p + k + 16 <= end; k += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-    if (const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash))))
-      return k + static_cast<std::size_t>(__builtin_ctz(mask));
-  }
-#endif
-  while (p[k] != '"' && p[k] != '\\') ++k;
-  return k;
-}
 
 std::string escaped_times(char c, int times) {
   std::string s(1, c);
@@ -128,7 +107,7 @@ class PrettyWriter {
   // again in the one form of each character, in the same pass.
   void raw_string(const char* p) {
     while (true) {
-      const std::size_t run = raw_run(p, end_);
+      const std::size_t run = raw_string_run(p, end_);
       out_.append(p, run);
       p += run;
       if (*p == '"') return;
