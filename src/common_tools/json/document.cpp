@@ -118,13 +118,36 @@ std::size_t decode_to(std::string_view raw, char* out) {
   const char* p = raw.data();
   const char* const end = p + raw.size();
   char* o = out;
+  const auto unread = [&](const char* at) {
+    return reinterpret_cast<std::uintptr_t>(at) >= reinterpret_cast<std::uintptr_t>(p) &&
+           reinterpret_cast<std::uintptr_t>(at) < reinterpret_cast<std::uintptr_t>(end);
+  };
   while (p < end) {
-    const char* bs = find_backslash(p, end);
-    const std::size_t run = static_cast<std::size_t>((bs ? bs : end) - p);
-    std::memmove(o, p, run);
-    o += run;
-    p += run;
-    if (bs == nullptr) break;
+#if defined(__SSE2__)
+    // A block at a time, stored before it is searched, while a store of 16
+    // bytes can reach no byte still to be read: the output then never
+    // passes its room either, escapes being longer than what they stand for.
+    if (p + 16 <= end && !unread(o) && !unread(o + 15)) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+      const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+      if (mask == 0) {
+        p += 16;
+        o += 16;
+        continue;
+      }
+      p += __builtin_ctz(mask);
+      o += __builtin_ctz(mask);
+    } else
+#endif
+    {
+      const char* bs = find_backslash(p, end);
+      const std::size_t run = static_cast<std::size_t>((bs ? bs : end) - p);
+      std::memmove(o, p, run);
+      o += run;
+      p += run;
+      if (bs == nullptr) break;
+    }
     const char e = p[1];
     p += 2;
     switch (e) {
