@@ -64,6 +64,17 @@ std::size_t plain_run(const char* p, std::size_t n) {
   return k;
 }
 
+// The length of a well-formed two- or three-byte UTF-8 sequence at p that
+// needs no special case (no overlong form, no surrogate); 0 for any other,
+// which the full check then reads.
+std::size_t common_utf8_len(const char* p, std::size_t n) {
+  const auto b = [p](std::size_t k) { return static_cast<unsigned char>(p[k]); };
+  const auto tail = [&](std::size_t k) { return (b(k) & 0xC0) == 0x80; };
+  if (b(0) >= 0xC2 && b(0) <= 0xDF) return n >= 2 && tail(1) ? 2 : 0;
+  if (b(0) >= 0xE1 && b(0) <= 0xEF && b(0) != 0xED) return n >= 3 && tail(1) && tail(2) ? 3 : 0;
+  return 0;
+}
+
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -409,12 +420,17 @@ class Document::Reader {
         return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
       }
       if (c >= 0x80) {
-        std::size_t len = codec::valid_utf8_prefix_len(s_.substr(i_, 4));
-        if (len == 0) {
-          ++i_;
-          return fail_here("invalid unicode code point");
-        }
-        i_ += len;
+        // Characters outside ASCII come in runs, as in CJK text: read on
+        // through the run, the common forms checked here.
+        do {
+          std::size_t len = common_utf8_len(s_.data() + i_, s_.size() - i_);
+          if (len == 0) len = codec::valid_utf8_prefix_len(s_.substr(i_, 4));
+          if (len == 0) {
+            ++i_;
+            return fail_here("invalid unicode code point");
+          }
+          i_ += len;
+        } while (i_ < s_.size() && static_cast<unsigned char>(s_[i_]) >= 0x80);
         continue;
       }
       // backslash
