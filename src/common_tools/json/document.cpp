@@ -408,44 +408,53 @@ class Document::Reader {
   Result string_token() {
     const std::size_t at = push(i_);
     if (in_place_) push(0);
-    ++i_;
-    const std::size_t body = i_;
+    // The position in a local through the loop: the reader's own is written
+    // back before anything that fails or reads on.
+    const char* const d = s_.data();
+    const std::size_t n = s_.size();
+    std::size_t i = i_ + 1;
+    const std::size_t body = i;
     while (true) {
-      i_ += plain_run(s_.data() + i_, s_.size() - i_);
-      if (i_ >= s_.size()) return fail_here("EOF while parsing a string");
-      unsigned char c = static_cast<unsigned char>(s_[i_]);
+      i += plain_run(d + i, n - i);
+      if (i >= n) {
+        i_ = i;
+        return fail_here("EOF while parsing a string");
+      }
+      const auto c = static_cast<unsigned char>(d[i]);
       if (c == '"') break;
+      if (c == '\\') {
+        if (i + 1 >= n) {
+          i_ = i + 1;
+          return fail_here("EOF while parsing a string");
+        }
+        switch (d[i + 1]) {
+          case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': i += 2; continue;
+          case 'u':
+            i_ = i + 2;
+            if (auto r = unicode_escape(); !r) return r;
+            i = i_;
+            continue;
+          default: i_ = i + 2; return fail_here("invalid escape");
+        }
+      }
       if (c < 0x20) {
-        ++i_;
+        i_ = i + 1;
         return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
       }
-      if (c >= 0x80) {
-        // Characters outside ASCII come in runs, as in CJK text: read on
-        // through the run, the common forms checked here.
-        do {
-          std::size_t len = common_utf8_len(s_.data() + i_, s_.size() - i_);
-          if (len == 0) len = codec::valid_utf8_prefix_len(s_.substr(i_, 4));
-          if (len == 0) {
-            ++i_;
-            return fail_here("invalid unicode code point");
-          }
-          i_ += len;
-        } while (i_ < s_.size() && static_cast<unsigned char>(s_[i_]) >= 0x80);
-        continue;
-      }
-      // backslash
-      ++i_;
-      if (i_ >= s_.size()) return fail_here("EOF while parsing a string");
-      switch (s_[i_++]) {
-        case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
-        case 'u':
-          if (auto r = unicode_escape(); !r) return r;
-          break;
-        default: return fail_here("invalid escape");
-      }
+      // Characters outside ASCII come in runs, as in CJK text: read on
+      // through the run, the common forms checked here.
+      do {
+        std::size_t len = common_utf8_len(d + i, n - i);
+        if (len == 0) len = codec::valid_utf8_prefix_len(s_.substr(i, 4));
+        if (len == 0) {
+          i_ = i + 1;
+          return fail_here("invalid unicode code point");
+        }
+        i += len;
+      } while (i < n && static_cast<unsigned char>(d[i]) >= 0x80);
     }
-    if (in_place_) tape_[at + 1] = static_cast<std::uint32_t>(i_ - body);
-    ++i_;
+    if (in_place_) tape_[at + 1] = static_cast<std::uint32_t>(i - body);
+    i_ = i + 1;
     return {};
   }
 
