@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/codec/utf8.hpp"
+#include "common_tools/cmd/reply_text.hpp"
 #include "common_tools/format/pretty_json.hpp"
 #include "common_tools/json/reader.hpp"
 #include "common_tools/json/writer.hpp"
@@ -23,6 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (*r != json::oracle::to_pretty(*want)) __builtin_trap();
+  // The reply, escaped while it is written, holds the same text escaped afterwards.
+  auto streamed = format::format_pretty_json_reply(text);
+  if (!streamed) __builtin_trap();
+  const cmd::ReplyText got = cmd::reply_text(0, std::move(*streamed)), whole = cmd::reply_text(0, json::Value(*r));
+  if (got.text() != whole.text()) __builtin_trap();
+  std::string got_literal, whole_literal;
+  got.write_literal(got_literal);
+  whole.write_literal(whole_literal);
+  if (got_literal != whole_literal) __builtin_trap();
   auto back = json::parse(*r);
   if (!back || json::to_compact(*back) != json::to_compact(*want)) __builtin_trap();
   auto again = format::format_pretty_json(*r);

@@ -21,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What is written must read back as the same value.
   std::string once = format::write_yaml(*v);
   if (format::write_yaml(*doc) != once) __builtin_trap();
+  std::string pieces;
+  format::write_yaml(*doc, [&pieces](std::string_view p) { pieces += p; });
+  if (pieces != once) __builtin_trap();
   auto again = format::read_yaml(once);
   if (!again || !(*again == *v)) __builtin_trap();
   if (format::write_yaml(*again) != once) __builtin_trap();

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,8 +52,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FILE.json\n", argv[0]);
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the whole file, as brenvale's side gets its input.
+  std::FILE* f = std::fopen(argv[1], "rb");
+  if (f == nullptr) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  std::fseek(f, 0, SEEK_END);
+  std::string text(static_cast<std::size_t>(std::ftell(f)), '\0');
+  std::fseek(f, 0, SEEK_SET);
+  if (std::fread(text.data(), 1, text.size(), f) != text.size()) {
+    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    return 1;
+  }
+  std::fclose(f);
   rapidjson::Document d;
   d.Parse(text.data(), text.size());
   if (d.HasParseError()) {

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "common_tools/cmd/reply_text.hpp"
 #include "common_tools/format/pretty_json.hpp"
 #include "common_tools/json/pretty_writer.hpp"
 #include "common_tools/json/reader.hpp"
@@ -110,6 +112,39 @@ TEST(PrettyJson, RoundTripsGeneratedDocuments) {
     ASSERT_TRUE(back) << *pretty;
     EXPECT_EQ(json::to_compact(*back), json::to_compact(*json::parse(compact)));
     EXPECT_NE(pretty->back(), '\n');
+  }
+}
+
+// The reply streams the text escaped as it writes it: the same bytes as the
+// whole text escaped afterwards, in the reply text and in its literal, also
+// across pieces and for every escape a source may write.
+TEST(PrettyJson, StreamedReplyIsTheWholeTextEscaped) {
+  std::vector<std::string> texts = {
+      R"({"b":[1,2.50,{}],"a":"x"})",
+      R"("\u00e9\/\t\u0001\u001f\u007f\"\\\b\f\n\r\ud83d\ude00 中")",
+      R"({"k\"ey\n":"v\\","\u0041":[-0,1e40]})",
+      R"([1.25e-300, -0.1, 123456789012345678901234567890, "\u0022\u005c"])",
+  };
+  std::string big = "[";
+  std::mt19937_64 rng(11);
+  while (big.size() < (300 << 10)) big += json::to_compact(random_value(rng, 0)) + ",";
+  texts.push_back(big + "\"\\n\\\"\"]");
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 80));
+    auto whole = format::format_pretty_json(text);
+    auto streamed = format::format_pretty_json_reply(text);
+    ASSERT_EQ(whole.has_value(), streamed.has_value());
+    if (!whole) continue;
+    const cmd::ReplyText want = cmd::reply_text(0, json::Value(*whole));
+    const cmd::ReplyText got = cmd::reply_text(0, std::move(*streamed));
+    EXPECT_EQ(got.text(), want.text());
+    std::string got_literal, want_literal;
+    got.write_literal(got_literal);
+    want.write_literal(want_literal);
+    EXPECT_EQ(got_literal, want_literal);
+    std::string pieces;
+    got.streamed.write([&](std::string_view p) { pieces += p; });
+    EXPECT_EQ(pieces, *whole);
   }
 }
 

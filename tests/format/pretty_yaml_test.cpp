@@ -128,6 +128,28 @@ std::string repeat(std::string_view s, int n) {
 
 // Past 16 entries the keys are looked up by hash: a repeat of any earlier
 // key still counts, of each kind of key.
+// The reply's pieces, cut between nodes, make the whole text.
+TEST(PrettyYaml, StreamedReplyIsTheWholeText) {
+  std::string text;
+  for (int n = 0; n < 4000; ++n)
+    text += "- name: \"\u00e9 " + std::to_string(n) + "\"\n  note: |\n    two\n    lines\n  tags: [a, '01', ~]\n";
+  for (const std::string& t : {std::string("a: [1, {b: x}]"), std::string("plain"), text}) {
+    auto whole = format::format_pretty_yaml(t);
+    auto streamed = format::format_pretty_yaml_reply(t);
+    ASSERT_TRUE(whole && streamed);
+    std::string pieces;
+    std::size_t count = 0;
+    streamed->write([&](std::string_view p) {
+      pieces += p;
+      ++count;
+    });
+    EXPECT_EQ(pieces, *whole);
+    if (t.size() > (64 << 10)) {
+      EXPECT_GT(count, 2u);
+    }
+  }
+}
+
 TEST(PrettyYaml, RepeatedKeyInALargeMapping) {
   std::string texts, numbers, mixed;
   for (int i = 0; i < 20; ++i) {

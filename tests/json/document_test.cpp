@@ -63,6 +63,31 @@ TEST(JsonDocument, StringsDecodeWithinTheBuffer) {
   EXPECT_EQ(kept->root().elements()[0].text(scratch), "q\"\\/\b\f\n\r\t");
 }
 
+// Long strings decode a block at a time once the output trails the input:
+// runs of every length between escapes, at every distance from the start,
+// decode the same in place and on demand.
+TEST(JsonDocument, LongEscapedStringsDecodeWhole) {
+  const std::string_view escapes[] = {R"(\")", R"(\\)", R"(\n)", R"(\u00e9)", R"(\ud83d\ude00)", R"(\/)"};
+  const std::string_view decoded[] = {"\"", "\\", "\n", "é", "😀", "/"};
+  std::string raw, want;
+  for (int k = 0; k < 400; ++k) {
+    const std::string run(static_cast<std::size_t>(k * 7 % 37), static_cast<char>('a' + k % 26));
+    raw += run;
+    want += run;
+    raw += escapes[k % 6];
+    want += decoded[k % 6];
+  }
+  const std::string text = "[\"" + raw + "\",\"" + raw + "tail\"]";
+  std::string buffer = text, scratch;
+  auto in_place = json::Document::read_in_place(buffer);
+  ASSERT_TRUE(in_place);
+  EXPECT_EQ(in_place->root().elements()[0].text(scratch), want);
+  EXPECT_EQ(in_place->root().elements()[1].text(scratch), want + "tail");
+  auto kept = json::Document::read(text);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->root().elements()[1].text(scratch), want + "tail");
+}
+
 // A refused text is left as it was, so the error's place is counted in it.
 TEST(JsonDocument, RefusedTextIsUnchanged) {
   std::string buffer = "[\"a\\nb\",\n\"\\n\" 1]";

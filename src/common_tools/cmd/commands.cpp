@@ -53,8 +53,8 @@ std::vector<CommandEntry> build_table() {
   t.push_back(command("get_barcode", picture::get_barcode, kSource));
   t.push_back(command("export_qrcode", picture::export_qrcode, kSource));
   t.push_back(command("export_barcode", picture::export_barcode, kSource));
-  t.push_back(command("format_pretty_json", format::format_pretty_json, kSource));
-  t.push_back(command("format_pretty_yaml", format::format_pretty_yaml, kSource));
+  t.push_back(command("format_pretty_json", format::format_pretty_json_reply, kSource));
+  t.push_back(command("format_pretty_yaml", format::format_pretty_yaml_reply, kSource));
   t.push_back(command("format_pretty_xml", format::format_pretty_xml, kSource));
   t.push_back(command("get_about_version", get_about_version));
   t.push_back(command("get_menu_config", menu::get_menu_config, arg::State<SqlLiteState>{},

@@ -19,7 +19,11 @@ std::string ReplyText::text() const {
   out += "{\"response_code\":";
   out += std::to_string(code);
   out += ",\"response_msg\":";
-  if (streamed.write) {
+  if (streamed.write_escaped) {
+    out.push_back('"');
+    streamed.write_escaped(1, [&](std::string_view piece) { out += piece; });
+    out.push_back('"');
+  } else if (streamed.write) {
     out.push_back('"');
     streamed.write([&](std::string_view piece) {
       if (streamed.verbatim)
@@ -56,7 +60,12 @@ void ReplyText::write_literal(std::string& out, const std::function<void(std::st
       json::append_escaped_twice(out, p);
     if (flush) flush(out);
   };
-  if (streamed.write) {
+  if (streamed.write_escaped) {
+    streamed.write_escaped(2, [&](std::string_view p) {
+      out += p;
+      if (flush) flush(out);
+    });
+  } else if (streamed.write) {
     streamed.write(piece);
   } else {
     const std::string_view s = msg.as_string();

@@ -232,12 +232,15 @@ class Emitter {
  public:
   using Node = typename Tree::Node;
   std::string out;
+  // When set, takes what out holds every 64 KiB or so, and at the end.
+  const std::function<void(std::string_view)>* piece = nullptr;
 
   explicit Emitter(Tree tree) : tree_(std::move(tree)) {}
 
   void document(Node v) {
     node(v, false, false, false);
     write_indent_at(0);
+    if (piece) (*piece)(out);
   }
 
  private:
@@ -285,6 +288,12 @@ class Emitter {
   void pop_indent() {
     indent_ = indents_.back();
     indents_.pop_back();
+  }
+  void maybe_flush() {
+    if (piece && out.size() >= (64 << 10)) {
+      (*piece)(out);
+      out.clear();
+    }
   }
 
   void tag(std::string_view name) {
@@ -350,6 +359,7 @@ class Emitter {
       write_indent();
       indicator("-", true, false, true);
       node(item, true, false, false);
+      maybe_flush();
     });
     pop_indent();
   }
@@ -368,6 +378,7 @@ class Emitter {
         indicator(":", true, false, true);
       }
       node(value, false, true, false);
+      maybe_flush();
     });
     pop_indent();
   }
@@ -516,6 +527,13 @@ std::string write_yaml(const YamlDocument& doc) {
   platform::advise_huge_pages(e.out.data(), e.out.capacity());
   e.document(EventTree{doc}.resolve(0));
   return std::move(e.out);
+}
+
+void write_yaml(const YamlDocument& doc, const std::function<void(std::string_view)>& piece) {
+  Emitter<EventTree> e{EventTree{doc}};
+  e.piece = &piece;
+  e.out.reserve((64 << 10) + 4096);
+  e.document(EventTree{doc}.resolve(0));
 }
 
 }  // namespace bren_vale::format

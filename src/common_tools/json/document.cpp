@@ -64,6 +64,17 @@ std::size_t plain_run(const char* p, std::size_t n) {
   return k;
 }
 
+// The length of a well-formed two- or three-byte UTF-8 sequence at p that
+// needs no special case (no overlong form, no surrogate); 0 for any other,
+// which the full check then reads.
+std::size_t common_utf8_len(const char* p, std::size_t n) {
+  const auto b = [p](std::size_t k) { return static_cast<unsigned char>(p[k]); };
+  const auto tail = [&](std::size_t k) { return (b(k) & 0xC0) == 0x80; };
+  if (b(0) >= 0xC2 && b(0) <= 0xDF) return n >= 2 && tail(1) ? 2 : 0;
+  if (b(0) >= 0xE1 && b(0) <= 0xEF && b(0) != 0xED) return n >= 3 && tail(1) && tail(2) ? 3 : 0;
+  return 0;
+}
+
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -97,19 +108,57 @@ char* put_utf8(char* o, char32_t cp) {
   return o;
 }
 
+// The first backslash in [p, end), or nothing. Inline: in an escaped text
+// the runs between escapes are short.
+const char* find_backslash(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i backslash = _mm_set1_epi8('\\');
+  for (; p + 16 <= end; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash))) return p + __builtin_ctz(mask);
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == '\\') return p;
+  return nullptr;
+}
+
 // Decodes a validated string body to out, which may be the body itself:
 // every escape is at least as long as what it stands for.
 std::size_t decode_to(std::string_view raw, char* out) {
   const char* p = raw.data();
   const char* const end = p + raw.size();
   char* o = out;
+  const auto unread = [&](const char* at) {
+    return reinterpret_cast<std::uintptr_t>(at) >= reinterpret_cast<std::uintptr_t>(p) &&
+           reinterpret_cast<std::uintptr_t>(at) < reinterpret_cast<std::uintptr_t>(end);
+  };
   while (p < end) {
-    const auto* bs = static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
-    const std::size_t run = static_cast<std::size_t>((bs ? bs : end) - p);
-    std::memmove(o, p, run);
-    o += run;
-    p += run;
-    if (bs == nullptr) break;
+#if defined(__SSE2__)
+    // A block at a time, stored before it is searched, while a store of 16
+    // bytes can reach no byte still to be read: the output then never
+    // passes its room either, escapes being longer than what they stand for.
+    if (p + 16 <= end && !unread(o) && !unread(o + 15)) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+      const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+      if (mask == 0) {
+        p += 16;
+        o += 16;
+        continue;
+      }
+      p += __builtin_ctz(mask);
+      o += __builtin_ctz(mask);
+    } else
+#endif
+    {
+      const char* bs = find_backslash(p, end);
+      const std::size_t run = static_cast<std::size_t>((bs ? bs : end) - p);
+      std::memmove(o, p, run);
+      o += run;
+      p += run;
+      if (bs == nullptr) break;
+    }
     const char e = p[1];
     p += 2;
     switch (e) {
@@ -165,7 +214,11 @@ std::optional<Number> literal_integer(std::string_view lit) {
   return std::nullopt;
 }
 
-bool has_fraction_or_exponent(std::string_view lit) { return lit.find_first_of(".eE") != std::string_view::npos; }
+bool has_fraction_or_exponent(std::string_view lit) {
+  for (char c : lit)
+    if (c == '.' || c == 'e' || c == 'E') return true;
+  return false;
+}
 
 }  // namespace
 
@@ -173,6 +226,36 @@ Number read_number(std::string_view literal) {
   if (!has_fraction_or_exponent(literal))
     if (auto n = literal_integer(literal)) return *n;
   return Number{Number::Kind::F64, 0, 0, literal_double(literal).value_or(0)};
+}
+
+std::size_t raw_string_run(const char* p, const char* end) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+  for (; p + k + 16 <= end; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    if (const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash))))
+      return k + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  while (p[k] != '"' && p[k] != '\\') ++k;
+  return k;
+}
+
+Escape read_escape(const char* p) {
+  switch (p[1]) {
+    case 'b': return {U'\b', 2};
+    case 'f': return {U'\f', 2};
+    case 'n': return {U'\n', 2};
+    case 'r': return {U'\r', 2};
+    case 't': return {U'\t', 2};
+    case 'u': {
+      const char32_t cp = hex4(p + 2);
+      if (cp < 0xD800 || cp > 0xDBFF) return {cp, 6};
+      return {0x10000 + (((cp - 0xD800) << 10) | (hex4(p + 8) - 0xDC00)), 12};
+    }
+    default: return {static_cast<unsigned char>(p[1]), 2};  // '"', '\\', '/'
+  }
 }
 
 void decode_string(std::string_view raw, std::string& out) {
@@ -257,6 +340,9 @@ class Document::Reader {
       return fail_here("invalid number");
     }
     while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+    // The value is below 10^magnitude, and so within the floating range
+    // while magnitude stays at most 308: only a literal beyond that is read here.
+    long magnitude = first == '0' ? 0 : static_cast<long>(i_ - start) - (s_[start] == '-');
     bool is_float = false;
     if (i_ < s_.size() && s_[i_] == '.') {
       ++i_;
@@ -271,15 +357,20 @@ class Document::Reader {
     if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
       ++i_;
       is_float = true;
+      const bool negative = i_ < s_.size() && s_[i_] == '-';
       if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
       if (i_ >= s_.size() || s_[i_] < '0' || s_[i_] > '9') {
         if (i_ < s_.size()) ++i_;
         return fail_here("invalid number");
       }
-      while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+      long exponent = 0;
+      for (; i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9'; ++i_)
+        if (exponent < 100000) exponent = exponent * 10 + (s_[i_] - '0');
+      magnitude += negative ? -exponent : exponent;
     }
     const std::string_view lit = s_.substr(start, i_ - start);
-    if ((is_float || !literal_integer(lit)) && !literal_double(lit)) return fail_here("number out of range");
+    if (magnitude > 308 && (is_float || !literal_integer(lit)) && !literal_double(lit))
+      return fail_here("number out of range");
     push(start);
     return {};
   }
@@ -317,39 +408,53 @@ class Document::Reader {
   Result string_token() {
     const std::size_t at = push(i_);
     if (in_place_) push(0);
-    ++i_;
-    const std::size_t body = i_;
+    // The position in a local through the loop: the reader's own is written
+    // back before anything that fails or reads on.
+    const char* const d = s_.data();
+    const std::size_t n = s_.size();
+    std::size_t i = i_ + 1;
+    const std::size_t body = i;
     while (true) {
-      i_ += plain_run(s_.data() + i_, s_.size() - i_);
-      if (i_ >= s_.size()) return fail_here("EOF while parsing a string");
-      unsigned char c = static_cast<unsigned char>(s_[i_]);
+      i += plain_run(d + i, n - i);
+      if (i >= n) {
+        i_ = i;
+        return fail_here("EOF while parsing a string");
+      }
+      const auto c = static_cast<unsigned char>(d[i]);
       if (c == '"') break;
+      if (c == '\\') {
+        if (i + 1 >= n) {
+          i_ = i + 1;
+          return fail_here("EOF while parsing a string");
+        }
+        switch (d[i + 1]) {
+          case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': i += 2; continue;
+          case 'u':
+            i_ = i + 2;
+            if (auto r = unicode_escape(); !r) return r;
+            i = i_;
+            continue;
+          default: i_ = i + 2; return fail_here("invalid escape");
+        }
+      }
       if (c < 0x20) {
-        ++i_;
+        i_ = i + 1;
         return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
       }
-      if (c >= 0x80) {
-        std::size_t len = codec::valid_utf8_prefix_len(s_.substr(i_, 4));
+      // Characters outside ASCII come in runs, as in CJK text: read on
+      // through the run, the common forms checked here.
+      do {
+        std::size_t len = common_utf8_len(d + i, n - i);
+        if (len == 0) len = codec::valid_utf8_prefix_len(s_.substr(i, 4));
         if (len == 0) {
-          ++i_;
+          i_ = i + 1;
           return fail_here("invalid unicode code point");
         }
-        i_ += len;
-        continue;
-      }
-      // backslash
-      ++i_;
-      if (i_ >= s_.size()) return fail_here("EOF while parsing a string");
-      switch (s_[i_++]) {
-        case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
-        case 'u':
-          if (auto r = unicode_escape(); !r) return r;
-          break;
-        default: return fail_here("invalid escape");
-      }
+        i += len;
+      } while (i < n && static_cast<unsigned char>(d[i]) >= 0x80);
     }
-    if (in_place_) tape_[at + 1] = static_cast<std::uint32_t>(i_ - body);
-    ++i_;
+    if (in_place_) tape_[at + 1] = static_cast<std::uint32_t>(i - body);
+    i_ = i + 1;
     return {};
   }
 
@@ -410,11 +515,13 @@ class Document::Reader {
   }
 };
 
-std::expected<Document, ParseError> Document::read(std::string_view text) {
+std::expected<Document, ParseError> Document::read(std::string_view text, std::vector<std::uint32_t> tape) {
   // Tape words are 32-bit offsets.
   if (text.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
   Document doc;
   doc.text_ = text;
+  doc.tape_ = std::move(tape);
+  doc.tape_.clear();
   // Most documents need a word per 6 to 10 bytes; a fair first guess saves regrowing.
   doc.tape_.reserve(text.size() / 8 + 4);
   Reader reader(text, false, doc.tape_);
@@ -487,6 +594,11 @@ std::string_view Node::raw_text() const {
 
 std::string_view Node::text(std::string& scratch) const {
   if (doc_->decoded_in_place()) return doc_->source().substr(doc_->tape()[at_] + 1, doc_->tape()[at_ + 1]);
+  // Most strings hold no escape: then the first quote closes them.
+  const std::string_view s = doc_->source();
+  const std::size_t body = doc_->tape()[at_] + 1;
+  const std::size_t run = raw_string_run(s.data() + body, s.data() + s.size());
+  if (s[body + run] == '"') return s.substr(body, run);
   const std::string_view raw = raw_text();
   if (raw.find('\\') == std::string_view::npos) return raw;
   scratch.clear();

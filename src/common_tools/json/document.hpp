@@ -87,8 +87,10 @@ void sorted_members(Node object, std::vector<MemberRef>& out, std::deque<std::st
 
 class Document {
  public:
-  // Reads a text that outlives the document.
-  static std::expected<Document, ParseError> read(std::string_view text);
+  // Reads a text that outlives the document. A tape given is cleared and
+  // filled: room reserved in it, beyond what a guess would reserve, saves
+  // copying the tape as it grows.
+  static std::expected<Document, ParseError> read(std::string_view text, std::vector<std::uint32_t> tape = {});
   // Reads a text and then decodes its strings within it, so that each
   // string's text is a view into the buffer.
   static std::expected<Document, ParseError> read_in_place(std::span<char> text);
@@ -113,6 +115,18 @@ Node empty_object();
 // The bytes of a validated string body (between its quotes) with escapes
 // decoded, appended to out.
 void decode_string(std::string_view raw, std::string& out);
+
+// A validated escape: the character it stands for, and the bytes it spans
+// from its backslash (a surrogate pair is one escape).
+struct Escape {
+  char32_t cp;
+  std::size_t size;
+};
+Escape read_escape(const char* backslash);
+// The count of leading bytes of a validated string body (from just past its
+// opening quote) before its closing quote or its first escape; the closing
+// quote stands before `end`.
+std::size_t raw_string_run(const char* body, const char* end);
 
 // The value of a validated number literal; the reader refuses the literals
 // beyond the floating range.

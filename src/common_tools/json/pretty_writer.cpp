@@ -1,8 +1,11 @@
 #include "common_tools/json/pretty_writer.hpp"
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
+#include "base/codec/utf8.hpp"
 #include "common_tools/json/number_format.hpp"
 #include "common_tools/json/writer.hpp"
 
@@ -10,9 +13,55 @@ namespace bren_vale::json {
 
 namespace {
 
+constexpr std::size_t kPiece = 64 << 10;
+
+bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+std::string escaped_times(char c, int times) {
+  std::string s(1, c);
+  for (int k = 0; k < times; ++k) {
+    std::string once;
+    append_escaped(once, s);
+    s = std::move(once);
+  }
+  return s;
+}
+
 class PrettyWriter {
  public:
-  PrettyWriter(std::string& out, const Document& doc) : out_(out), doc_(doc) {}
+  PrettyWriter(const Document& doc, int escapes, const std::function<void(std::string_view)>& piece)
+      : doc_(doc), piece_(piece), quote_(escaped_times('"', escapes)), line_feed_(escaped_times('\n', escapes)) {
+    // A byte inside a string is escaped once more than the layout around it.
+    for (int c = 0; c < 0x60; ++c)
+      if (needs_escape(static_cast<unsigned char>(c))) inner_[c] = escaped_times(static_cast<char>(c), escapes + 1);
+    out_.reserve(kPiece + 4096);
+  }
+
+  void write() {
+    value(0, 0);
+    flush();
+  }
+
+ private:
+  const Document& doc_;
+  const char* const end_ = doc_.source().data() + doc_.source().size();
+  const std::function<void(std::string_view)>& piece_;
+  std::string out_;
+  // '"' and line feed of the layout, and each byte that a string must escape, as written.
+  const std::string quote_, line_feed_;
+  std::array<std::string, 0x60> inner_;
+  // The members of the objects being written, innermost last, and their decoded keys.
+  std::vector<MemberRef> members_;
+  std::deque<std::string> keys_;
+  std::string scratch_;
+
+  void flush() {
+    if (!out_.empty()) piece_(out_);
+    out_.clear();
+  }
+  void maybe_flush() {
+    if (out_.size() >= kPiece) flush();
+  }
 
   void value(std::uint32_t at, std::size_t indent) {
     const Node node(doc_, at);
@@ -27,16 +76,8 @@ class PrettyWriter {
     }
   }
 
- private:
-  std::string& out_;
-  const Document& doc_;
-  // The members of the objects being written, innermost last, and their decoded keys.
-  std::vector<MemberRef> members_;
-  std::deque<std::string> keys_;
-  std::string scratch_;
-
   void new_line(std::size_t indent) {
-    out_.push_back('\n');
+    out_ += line_feed_;
     out_.append(indent, ' ');
   }
 
@@ -45,18 +86,47 @@ class PrettyWriter {
     const std::string_view literal = node.number_literal();
     const Number n = read_number(literal);
     if (n.kind == Number::Kind::F64)
-      out_ += format_float(n.f64);
+      append_float(out_, n.f64);
     else
       out_ += literal;
   }
 
+  // Decoded text, escaped as the layout needs.
+  void text(std::string_view s) {
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    while (p < end) {
+      const char* run = p;
+      while (p < end && !needs_escape(static_cast<unsigned char>(*p))) ++p;
+      out_.append(run, p);
+      if (p < end) out_ += inner_[static_cast<unsigned char>(*p++)];
+    }
+  }
+
+  // A string body as written in the source: escapes decoded and written
+  // again in the one form of each character, in the same pass.
+  void raw_string(const char* p) {
+    while (true) {
+      const std::size_t run = raw_string_run(p, end_);
+      out_.append(p, run);
+      p += run;
+      if (*p == '"') return;
+      const Escape e = read_escape(p);
+      p += e.size;
+      if (e.cp < 0x60 && needs_escape(static_cast<unsigned char>(e.cp)))
+        out_ += inner_[e.cp];
+      else
+        codec::append_utf8(out_, e.cp);
+    }
+  }
+
   void string(Node node) {
-    const std::string_view text = node.text(scratch_);
-    if (doc_.decoded_in_place() || text.data() == scratch_.data()) return write_string(out_, text);
-    // Undecoded, a string holds no byte that needs an escape.
-    out_.push_back('"');
-    out_ += text;
-    out_.push_back('"');
+    out_ += quote_;
+    if (doc_.decoded_in_place())
+      text(node.text(scratch_));
+    else
+      raw_string(doc_.source().data() + doc_.tape()[node.index()] + 1);
+    out_ += quote_;
   }
 
   void array(std::uint32_t at, std::size_t indent) {
@@ -70,6 +140,7 @@ class PrettyWriter {
       if (k != at + 2) out_.push_back(',');
       new_line(indent + 2);
       value(k, indent + 2);
+      maybe_flush();
     }
     new_line(indent);
     out_.push_back(']');
@@ -87,9 +158,12 @@ class PrettyWriter {
     for (std::size_t k = base; k < end; ++k) {
       if (k != base) out_.push_back(',');
       new_line(indent + 2);
-      write_string(out_, members_[k].key);
+      out_ += quote_;
+      text(members_[k].key);
+      out_ += quote_;
       out_ += ": ";
       value(members_[k].value, indent + 2);
+      maybe_flush();
     }
     members_.resize(base);
     keys_.resize(key_base);
@@ -100,6 +174,12 @@ class PrettyWriter {
 
 }  // namespace
 
-void write_pretty(std::string& out, const Document& doc) { PrettyWriter(out, doc).value(0, 0); }
+void write_pretty(const Document& doc, int escapes, const std::function<void(std::string_view)>& piece) {
+  PrettyWriter(doc, escapes, piece).write();
+}
+
+void write_pretty(std::string& out, const Document& doc) {
+  write_pretty(doc, 0, [&out](std::string_view p) { out += p; });
+}
 
 }  // namespace bren_vale::json
