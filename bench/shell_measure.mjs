@@ -1,6 +1,6 @@
 // Measures the desktop program as a user meets it: cold start to the first
 // painted page, the page -> native -> page round trip of get_about_version
-// (median of 1000 calls, timed in the page), a call with a 10 MiB argument and
+// (2000 calls in batches of 20, timed in the page), a call with a 10 MiB argument and
 // a 10 MiB reply beside the engine's own cost of running a script that size,
 // format_pretty_json of 10 MiB beside the engine doing that work in the page,
 // and the resident memory of the program's processes. Prints the numbers;
