@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "log/log.hpp"
+#include "shell/guarded.hpp"
 #include "shell/shell.hpp"
 
 namespace bren_vale::shell {
@@ -19,13 +20,17 @@ Shell* the_shell = nullptr;
 // neither icon a hidden window could neither return nor quit, so the close
 // ends the program as the tray's "退出" does.
 gboolean hide_main_window_on_close(GtkWidget* window, GdkEvent*, gpointer p) {
-  if (!tray_is_shown(*static_cast<Shell*>(p))) quit_process(0);
-  gtk_widget_hide(window);
-  return TRUE;
+  return guarded([&]() -> gboolean {
+    if (!tray_is_shown(*static_cast<Shell*>(p))) quit_process(0);
+    gtk_widget_hide(window);
+    return TRUE;
+  });
 }
 
 gboolean show_on_main_thread(gpointer) {
-  if (the_shell != nullptr) show_main_window(*the_shell);
+  guarded([] {
+    if (the_shell != nullptr) show_main_window(*the_shell);
+  });
   return G_SOURCE_REMOVE;
 }
 

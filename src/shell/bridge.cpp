@@ -1,7 +1,10 @@
 // The page-call bridge: every posted message arrives here on the main thread
 // and is routed to a command, a shell service or a plug-in.
+#include <charconv>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "common_tools/json/value.hpp"
 #include "log/log.hpp"
 #include "protocol/call_message.hpp"
+#include "shell/guarded.hpp"
 #include "shell/shell.hpp"
 
 namespace bren_vale::shell {
@@ -64,58 +68,143 @@ void reject_call(Shell& shell, std::uint64_t id, const std::string& text) {
   run_script(shell, reply_script(id, json::Value(text)));
 }
 
-gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                           gpointer p) {
-  Shell& shell = *static_cast<Shell*>(p);
-  // The message's own UTF-8 copy is the buffer that the call is read in.
-  std::unique_ptr<char, decltype(&g_free)> text(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr,
-                                                g_free);
-  auto call = read_call_message(text ? std::span<char>(text.get(), std::strlen(text.get())) : std::span<char>());
-  if (!call) {
-    run_script(shell, json_error_script(call.error().text));
-    return TRUE;
+namespace {
+
+JSCValue* text_value(JSCContext* context, std::string_view text) {
+  GBytes* bytes = g_bytes_new_static(text.data(), text.size());  // a text may hold NUL
+  JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
+  g_bytes_unref(bytes);
+  return value;
+}
+
+// Where the next piece of a text starts: at most kPiece bytes on, never
+// inside a UTF-8 sequence.
+std::size_t piece_end(std::string_view text, std::size_t at) {
+  if (text.size() - at <= kPiece) return text.size();
+  std::size_t end = at + kPiece;
+  while ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return end;
+}
+
+// Returns values to the message as an array: [elements..., more] with a
+// boolean `more` when the page is to ask for the rest.
+void return_array(WebKitScriptMessageReply* reply, JSCContext* context, std::span<JSCValue* const> elements,
+                  std::optional<bool> more) {
+  JSCValue* array = jsc_value_new_array(context, G_TYPE_NONE);
+  guint at = 0;
+  for (JSCValue* e : elements) jsc_value_object_set_property_at_index(array, at++, e);
+  if (more) {
+    JSCValue* flag = jsc_value_new_boolean(context, *more);
+    jsc_value_object_set_property_at_index(array, at, flag);
+    g_object_unref(flag);
   }
-  if (call->cmd == "__initialized") return TRUE;  // no page-load hooks
+  webkit_script_message_reply_return_value(reply, array);
+  g_object_unref(array);
+}
+
+// Where a command's outcome goes: the id of the page function and the text it takes.
+using Answer = std::function<void(std::uint64_t id, std::string text)>;
+
+// Reads and routes one call message; a command's outcome goes to `answer`,
+// everything else answers with scripts of its own.
+void handle_call(Shell& shell, std::span<char> text, const Answer& answer) {
+  auto call = read_call_message(text);
+  if (!call) return run_script(shell, json_error_script(call.error().text));
+  if (call->cmd == "__initialized") {
+    // A new page: what a reloaded one left unfinished is no longer asked for.
+    shell.reply_pieces.clear();
+    return;  // no page-load hooks
+  }
 
   const char* uri = webkit_web_view_get_uri(shell.view);
   std::string address = uri ? uri : "";
-  if (!from_own_page(address)) {
-    reject_call(shell, call->error,
-                "Scripts from " + address + " are not allowed to call the window `" + kWindowLabel + "`");
-    return TRUE;
-  }
+  if (!from_own_page(address))
+    return reject_call(shell, call->error,
+                       "Scripts from " + address + " are not allowed to call the window `" + kWindowLabel + "`");
 
   if (call->service) {
     if (*call->service == "dialog")
-      run_dialog_service(shell, std::string(call->cmd), call->service_args(), call->callback, call->error);
-    else
-      reject_call(shell, call->error, "service `" + std::string(*call->service) + "` is not enabled");
-    return TRUE;
+      return run_dialog_service(shell, std::string(call->cmd), call->service_args(), call->callback, call->error);
+    return reject_call(shell, call->error, "service `" + std::string(*call->service) + "` is not enabled");
   }
-  if (call->cmd.starts_with(kPluginPrefix)) {
-    route_plugin(shell, call->cmd, call->service_args(), call->callback, call->error);
-    return TRUE;
-  }
+  if (call->cmd.starts_with(kPluginPrefix))
+    return route_plugin(shell, call->cmd, call->service_args(), call->callback, call->error);
 
-  // A command runs to its end here; its outcome returns with the message as
-  // [id, value], which the page's reply function hands on.
-  JSCContext* context = jsc_value_get_context(message);
-  // The ids came from page numbers, so a double holds them exactly.
-  auto answer = [reply, context](std::uint64_t id, const std::string& value) {
-    JSCValue* outcome = jsc_value_new_array(context, G_TYPE_DOUBLE, static_cast<double>(id), G_TYPE_NONE);
-    GBytes* bytes = g_bytes_new_static(value.data(), value.size());  // a text may hold NUL
-    JSCValue* text = jsc_value_new_string_from_bytes(context, bytes);
-    jsc_value_object_set_property_at_index(outcome, 1, text);
-    webkit_script_message_reply_return_value(reply, outcome);
-    g_object_unref(text);
-    g_bytes_unref(bytes);
-    g_object_unref(outcome);
-  };
+  // A command runs to its end here; its outcome goes back with the message.
   std::uint64_t callback = call->callback, error = call->error;
   cmd::dispatch_command(cmd::PageCall{
       call->cmd, call->args(), &shell.states,
       cmd::ReplyHandle([&answer, callback](const cmd::ReplyText& r) { answer(callback, r.text()); },
                        [&answer, error](const std::string& t) { answer(error, t); })});
+}
+
+// Reads one call message and returns a command's outcome with the message as
+// [id, text], or [id, first piece, true] for a long text whose rest the page
+// asks for. The ids came from page numbers, so a double holds them exactly.
+void handle_message(Shell& shell, std::span<char> text, WebKitScriptMessageReply* reply, JSCContext* context) {
+  handle_call(shell, text, [&shell, reply, context](std::uint64_t id, std::string value) {
+    JSCValue* elements[] = {jsc_value_new_number(context, static_cast<double>(id)), nullptr};
+    std::size_t end = piece_end(value, 0);
+    elements[1] = text_value(context, std::string_view(value).substr(0, end));
+    bool more = end < value.size();
+    if (more) shell.reply_pieces[id] = {std::move(value), end};
+    return_array(reply, context, elements, more ? std::optional<bool>(true) : std::nullopt);
+    for (JSCValue* e : elements) g_object_unref(e);
+  });
+}
+
+}  // namespace
+
+// A message that fails on the way (no memory left to answer it) is dropped:
+// its call does not settle.
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                           gpointer p) {
+  guarded([&] {
+    // The message's own UTF-8 copy is the buffer that the call is read in.
+    std::unique_ptr<char, decltype(&g_free)> text(
+        jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr, g_free);
+    handle_message(*static_cast<Shell*>(p),
+                   text ? std::span<char>(text.get(), std::strlen(text.get())) : std::span<char>(), reply,
+                   jsc_value_get_context(message));
+  });
+  return TRUE;
+}
+
+// A large call message comes as "<" first piece, "+" piece..., "=" last
+// piece; "-" + id asks for the next piece of a reply, answered [piece, more].
+gboolean on_piece_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                          gpointer p) {
+  guarded([&] {
+    Shell& shell = *static_cast<Shell*>(p);
+    if (!jsc_value_is_string(message)) return;
+    std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(message), g_free);
+    std::string_view piece(text.get());
+    if (piece.empty()) return;
+    const char kind = piece.front();
+    piece.remove_prefix(1);
+    JSCContext* context = jsc_value_get_context(message);
+    if (kind == '-') {
+      std::uint64_t id = 0;
+      std::from_chars(piece.data(), piece.data() + piece.size(), id);
+      auto pending = shell.reply_pieces.find(id);
+      if (pending == shell.reply_pieces.end()) return;
+      auto& [rest, at] = pending->second;
+      std::size_t end = piece_end(rest, at);
+      JSCValue* elements[] = {text_value(context, std::string_view(rest).substr(at, end - at))};
+      at = end;
+      bool more = end < rest.size();
+      if (!more) shell.reply_pieces.erase(pending);
+      return_array(reply, context, elements, more);
+      g_object_unref(elements[0]);
+      return;
+    }
+    if (kind == '<') shell.message_pieces.clear();
+    shell.message_pieces += piece;
+    if (kind != '=') return;
+    std::string whole;
+    whole.swap(shell.message_pieces);
+    handle_message(shell, whole, reply, context);
+  }, [&] { static_cast<Shell*>(p)->message_pieces.clear(); });
   return TRUE;
 }
 

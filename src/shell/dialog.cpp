@@ -1,9 +1,11 @@
 // The shell's file-open dialog service. The dialog runs without blocking the
 // event loop; its answer comes when the user closes it, so it can come after
 // answers to later calls.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "shell/guarded.hpp"
 #include "shell/shell.hpp"
 
 namespace bren_vale::shell {
@@ -17,25 +19,27 @@ struct DialogCall {
 };
 
 void on_response(GtkNativeDialog* dialog, gint response, gpointer p) {
-  auto* call = static_cast<DialogCall*>(p);
+  std::unique_ptr<DialogCall> call(static_cast<DialogCall*>(p));
   Shell& shell = *call->shell;
-  json::Value value;
-  if (response == GTK_RESPONSE_ACCEPT) {
-    json::Array paths;
-    GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
-    for (GSList* f = files; f != nullptr; f = f->next) {
-      std::string path = static_cast<char*>(f->data);
-      shell.picked_files.insert(path);
-      paths.emplace_back(std::move(path));
+  // Failing on the way (no memory left for the paths), the dialog answers as cancelled.
+  guarded([&] {
+    json::Value value;
+    if (response == GTK_RESPONSE_ACCEPT) {
+      json::Array paths;
+      GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+      std::unique_ptr<GSList, void (*)(GSList*)> owned(files, [](GSList* l) { g_slist_free_full(l, g_free); });
+      for (GSList* f = files; f != nullptr; f = f->next) {
+        std::string path = static_cast<char*>(f->data);
+        shell.picked_files.insert(path);
+        paths.emplace_back(std::move(path));
+      }
+      if (call->multiple)
+        value = json::Value(std::move(paths));
+      else if (!paths.empty())
+        value = paths.front();
     }
-    g_slist_free_full(files, g_free);
-    if (call->multiple)
-      value = json::Value(std::move(paths));
-    else if (!paths.empty())
-      value = paths.front();
-  }
-  resolve_call(shell, call->callback, value);
-  delete call;
+    resolve_call(shell, call->callback, value);
+  }, [&] { resolve_call(shell, call->callback, json::Value()); });
   g_object_unref(dialog);
 }
 

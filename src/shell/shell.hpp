@@ -4,9 +4,11 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/error.hpp"
@@ -21,6 +23,10 @@ inline constexpr std::string_view kPageScheme = "brenvale";
 inline constexpr std::string_view kPageOrigin = "brenvale://localhost";
 inline constexpr std::string_view kPickedFileScheme = "brenvale-file";
 inline constexpr char kMessageHandler[] = "brenvale";
+// Carries a long call message and its reply in pieces: WebKit moves ten
+// messages of a megabyte faster than one of ten.
+inline constexpr char kPieceHandler[] = "brenvale_piece";
+inline constexpr std::size_t kPiece = 1 << 20;
 inline constexpr char kWindowLabel[] = "main";
 
 struct Shell {
@@ -33,6 +39,10 @@ struct Shell {
   bool automation = false;
   // Files the open dialog returned in this run: the only ones served to the page.
   std::set<std::string> picked_files;
+  // The large call message being received, and the rest of each large reply
+  // (by the id it goes to) still to be sent.
+  std::string message_pieces;
+  std::map<std::uint64_t, std::pair<std::string, std::size_t>> reply_pieces;
 };
 
 // The window "main"; nullptr before it exists.
@@ -67,6 +77,8 @@ base::Result<void> create_main_window(Shell& shell);
 // bridge.cpp
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                            gpointer shell);
+gboolean on_piece_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                          gpointer shell);
 void resolve_call(Shell& shell, std::uint64_t id, const json::Value& value);
 void reject_call(Shell& shell, std::uint64_t id, const std::string& text);
 

@@ -12,6 +12,7 @@
 #include "protocol/call_message.hpp"
 #include "protocol/page_assets.hpp"
 #include "shell/embedded_assets.hpp"
+#include "shell/guarded.hpp"
 #include "shell/shell.hpp"
 
 namespace bren_vale::shell {
@@ -20,16 +21,55 @@ namespace {
 
 // Defines the global message entry before any script of the page runs. It
 // posts the call object as JSON text, writing Map values as plain objects; a
-// command's outcome comes back with the message, any other as a script.
+// command's outcome comes back with the message, any other as a script. A
+// long text goes in pieces, and a long reply is asked for piece by piece;
+// outcomes are handed on in the order of the calls.
 std::string init_script() {
   return R"JS((function () {
   if (window.__BRENVALE_IPC__) return;
-  var handler = window.webkit.messageHandlers.brenvale;
+  var handler = window.webkit.messageHandlers.)JS" + std::string(kMessageHandler) + R"JS(;
+  var pieces = window.webkit.messageHandlers.)JS" + std::string(kPieceHandler) + R"JS(;
+  var piece = )JS" + std::to_string(kPiece) + R"JS(;
   var reply = )JS" + reply_function() + R"JS(;
+  var sent = 0, handed = 0, ready = {};
+  var hand = function (n, r) {
+    ready[n] = r;
+    while (handed in ready) {
+      r = ready[handed];
+      delete ready[handed++];
+      if (r) reply(r);
+    }
+  };
+  var rest = function (id, parts) {
+    return pieces.postMessage("-" + id).then(function (p) {
+      parts.push(p[0]);
+      return p[1] ? rest(id, parts) : parts.join("");
+    });
+  };
   var post = function (message) {
-    handler.postMessage(JSON.stringify(message, function (_key, value) {
+    var text = JSON.stringify(message, function (_key, value) {
       return value instanceof Map ? Object.fromEntries(value) : value;
-    })).then(function (r) { if (r) reply(r); });
+    });
+    var n = sent++, answered;
+    if (text.length <= piece) {
+      answered = handler.postMessage(text);
+    } else {
+      // UTF-16 units here, UTF-8 bytes there: a piece never splits a surrogate pair.
+      for (var at = 0, kind = "<"; ; kind = "+") {
+        var end = at + piece;
+        if (end >= text.length) {
+          answered = pieces.postMessage("=" + text.slice(at));
+          break;
+        }
+        var c = text.charCodeAt(end - 1);
+        if (c >= 0xd800 && c < 0xdc00) end--;
+        pieces.postMessage(kind + text.slice(at, end));
+        at = end;
+      }
+    }
+    answered.then(function (r) {
+      return r && r[2] ? rest(r[0], [r[1]]).then(function (t) { return [r[0], t]; }) : r;
+    }).then(function (r) { hand(n, r); }, function () { hand(n, null); });
   };
   Object.defineProperty(window, "__BRENVALE_IPC__", { value: post });
   window.addEventListener("DOMContentLoaded", function () {
@@ -63,11 +103,14 @@ void finish_with(WebKitURISchemeRequest* request, std::string body, const std::s
   finish_with_bytes(request, g_bytes_new(body.data(), body.size()), type, status, for_own_pages);
 }
 
-void finish_error(WebKitURISchemeRequest* request, const std::string& why) {
-  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, why.c_str());
+void finish_error(WebKitURISchemeRequest* request, const char* why) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, why);
   webkit_uri_scheme_request_finish_error(request, error);
   g_error_free(error);
 }
+
+// A request that failed on the way (no memory left to serve it) still ends.
+constexpr char kNotServed[] = "the request could not be served";
 
 // An embedded page's bytes, decompressed straight into the buffer that the
 // caller then owns.
@@ -82,13 +125,15 @@ base::Result<GBytes*> page_bytes(const PageAsset& asset) {
 
 // brenvale://localhost/<path>: the embedded pages.
 void serve_page(WebKitURISchemeRequest* request, gpointer) {
-  const char* path = webkit_uri_scheme_request_get_path(request);
-  std::string_view requested = path ? path : "";
-  const PageAsset* asset = find_page_asset(embedded_pages(), requested);
-  if (asset == nullptr) return finish_error(request, "no page document");
-  auto bytes = page_bytes(*asset);
-  if (!bytes) return finish_error(request, bytes.error().text);
-  finish_with_bytes(request, *bytes, content_type(requested, *asset), 200, false);
+  guarded([&] {
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    std::string_view requested = path ? path : "";
+    const PageAsset* asset = find_page_asset(embedded_pages(), requested);
+    if (asset == nullptr) return finish_error(request, "no page document");
+    auto bytes = page_bytes(*asset);
+    if (!bytes) return finish_error(request, bytes.error().text.c_str());
+    finish_with_bytes(request, *bytes, content_type(requested, *asset), 200, false);
+  }, [&] { finish_error(request, kNotServed); });
 }
 
 // The first document comes with the load itself: asked of the scheme, it
@@ -108,32 +153,34 @@ void load_page_document(WebKitWebView* view) {
 // brenvale-file://localhost/<percent-encoded absolute path>: only files the
 // open dialog returned in this run; anything else is forbidden.
 void serve_picked_file(WebKitURISchemeRequest* request, gpointer p) {
-  Shell& shell = *static_cast<Shell*>(p);
-  const char* raw = webkit_uri_scheme_request_get_path(request);
-  std::string_view encoded = raw ? raw : "";
-  if (!encoded.empty() && encoded.front() == '/') encoded.remove_prefix(1);
-  std::string path = codec::percent_decode(encoded);
-  if (!shell.picked_files.contains(path)) return finish_with(request, "", "text/plain", 403, true);
-  gchar* data = nullptr;
-  gsize size = 0;
-  GError* error = nullptr;
-  if (!g_file_get_contents(path.c_str(), &data, &size, &error)) {
-    std::string why = error->message;
-    g_error_free(error);
-    return finish_with(request, why, "text/plain", 404, true);
-  }
-  std::string body(data, size);
-  g_free(data);
-  std::string type = content_type(path, path, body);
-  finish_with(request, std::move(body), type, 200, true);
+  guarded([&] {
+    Shell& shell = *static_cast<Shell*>(p);
+    const char* raw = webkit_uri_scheme_request_get_path(request);
+    std::string_view encoded = raw ? raw : "";
+    if (!encoded.empty() && encoded.front() == '/') encoded.remove_prefix(1);
+    std::string path = codec::percent_decode(encoded);
+    if (!shell.picked_files.contains(path)) return finish_with(request, "", "text/plain", 403, true);
+    gchar* data = nullptr;
+    gsize size = 0;
+    GError* error = nullptr;
+    if (!g_file_get_contents(path.c_str(), &data, &size, &error)) {
+      std::string why = error->message;
+      g_error_free(error);
+      return finish_with(request, why, "text/plain", 404, true);
+    }
+    std::string body(data, size);
+    g_free(data);
+    std::string type = content_type(path, path, body);
+    finish_with(request, std::move(body), type, 200, true);
+  }, [&] { finish_error(request, kNotServed); });
 }
 
 GtkWidget* on_automation_create_web_view(WebKitAutomationSession*, gpointer p) {
-  return GTK_WIDGET(static_cast<Shell*>(p)->view);
+  return guarded([&] { return GTK_WIDGET(static_cast<Shell*>(p)->view); });
 }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer p) {
-  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), p);
+  guarded([&] { g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), p); });
 }
 
 // Without a GPU, WebKit composites through a software GL; painting the page
@@ -154,23 +201,31 @@ bool opens_outside(std::string_view uri) { return uri.starts_with("https://") ||
 // desktop's browser, anything else is not followed.
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer) {
-  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-  auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  std::string uri = webkit_uri_request_get_uri(request);
-  bool own = uri.starts_with(std::string(kPageOrigin) + "/") || uri == kPageOrigin || uri.starts_with("about:");
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && own) return FALSE;
-  webkit_policy_decision_ignore(decision);
-  if (opens_outside(uri)) {
-    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-    gtk_show_uri_on_window(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, uri.c_str(), GDK_CURRENT_TIME, nullptr);
-  }
-  return TRUE;
+  // Failing on the way, nothing is followed.
+  return guarded([&]() -> gboolean {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    std::string uri = webkit_uri_request_get_uri(request);
+    bool own = uri.starts_with(std::string(kPageOrigin) + "/") || uri == kPageOrigin || uri.starts_with("about:");
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && own) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    if (opens_outside(uri)) {
+      GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+      gtk_show_uri_on_window(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, uri.c_str(), GDK_CURRENT_TIME, nullptr);
+    }
+    return TRUE;
+  }, [&]() -> gboolean {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  });
 }
 
 // The driver's session ended: there is nobody left to drive the program.
 void on_view_close(WebKitWebView*, gpointer p) {
-  if (static_cast<Shell*>(p)->automation) quit_process(0);
+  guarded([&] {
+    if (static_cast<Shell*>(p)->automation) quit_process(0);
+  });
 }
 
 base::Result<WebKitWebContext*> create_context(Shell& shell) {
@@ -223,10 +278,12 @@ base::Result<void> create_main_window(Shell& shell) {
                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content, init);
   webkit_user_script_unref(init);
-  g_signal_connect(content, (std::string("script-message-with-reply-received::") + kMessageHandler).c_str(),
-                   G_CALLBACK(on_script_message), &shell);
-  if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandler, nullptr))
-    return std::unexpected(std::string("cannot register the page message handler"));
+  for (auto [name, handler] : {std::pair{kMessageHandler, G_CALLBACK(on_script_message)},
+                                std::pair{kPieceHandler, G_CALLBACK(on_piece_message)}}) {
+    g_signal_connect(content, (std::string("script-message-with-reply-received::") + name).c_str(), handler, &shell);
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, name, nullptr))
+      return std::unexpected(std::string("cannot register the page message handler"));
+  }
 
   shell.automation = std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
   GObject* view = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", *context, "user-content-manager",

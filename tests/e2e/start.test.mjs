@@ -50,6 +50,29 @@ test("arguments reach the command; keys no command reads are ignored", async () 
   assert.equal(r.value, '{"response_code":0,"response_msg":"YnJlbnZhbGU="}');
 });
 
+test("calls and replies of megabytes arrive whole, their outcomes in the order of the calls", async () => {
+  // Astral characters throughout, placed so that a piece of the message
+  // would end inside a surrogate pair and one of the reply inside a UTF-8
+  // sequence.
+  const r = await s.run(`
+    const text = "a\u00e9" + "\u{1F600}".repeat(1500000) + "\u4e2d";
+    const order = [];
+    const call = (cmd, args, tag) => new Promise((resolve) => {
+      const id = 1 + Math.floor(Math.random() * 4e9);
+      window["_" + id] = (v) => { order.push(tag); resolve(JSON.parse(v)); };
+      window["_" + (id + 1)] = (e) => { order.push(tag); resolve({ rejected: e }); };
+      window.__BRENVALE_IPC__({ cmd, ...args, callback: id, error: id + 1 });
+    });
+    (async () => {
+      const [encoded] = await Promise.all([call("base64_encode", { sourceString: text }, "large"),
+        call("get_about_version", {}, "small")]);
+      const decoded = await call("base64_decode", { sourceString: encoded.response_msg }, "decoded");
+      return { order, same: decoded.response_msg === text, codes: [encoded.response_code, decoded.response_code] };
+    })().then(done, (e) => done(String(e)));
+  `);
+  assert.deepEqual(r, { order: ["large", "small", "decoded"], same: true, codes: [0, 0] });
+});
+
 test("rejections: unknown command, wrong argument, unknown plug-in", async () => {
   const cases = [
     [{ cmd: "no_such_command" }, "command no_such_command not found"],
