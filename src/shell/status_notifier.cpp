@@ -12,6 +12,7 @@
 
 #include "shell/dbus_menu.hpp"
 #include "shell/embedded_assets.hpp"
+#include "shell/guarded.hpp"
 #include "shell/shell.hpp"
 
 namespace bren_vale::shell {
@@ -161,60 +162,64 @@ GVariant* item_property(std::string_view name) {
 
 GVariant* on_get_property(GDBusConnection*, const gchar*, const gchar*, const gchar* interface, const gchar* name,
                           GError** error, gpointer) {
-  try {
-    GVariant* value = std::string_view(interface) == kItemInterface ? item_property(name) : menu_property(name);
-    if (value == nullptr) g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no such property");
-    return value;
-  } catch (...) {
-    g_set_error_literal(error, G_DBUS_ERROR, G_DBUS_ERROR_FAILED, kFailedText);
-    return nullptr;
-  }
+  return guarded(
+      [&] {
+        GVariant* value = std::string_view(interface) == kItemInterface ? item_property(name) : menu_property(name);
+        if (value == nullptr) g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no such property");
+        return value;
+      },
+      [&] {
+        g_set_error_literal(error, G_DBUS_ERROR, G_DBUS_ERROR_FAILED, kFailedText);
+        return static_cast<GVariant*>(nullptr);
+      });
 }
 
 void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar* interface, const gchar* method,
                     GVariant* params, GDBusMethodInvocation* invocation, gpointer) {
   MenuAnswer a;
   std::optional<TrayEventKind> click;
-  try {
-    if (std::string_view(interface) == kItemInterface) {
-      // Activate is the left click and ContextMenu the right one, whose menu
-      // the panel shows itself; SecondaryActivate and Scroll do nothing.
-      a.reply.reset(g_variant_ref_sink(g_variant_new_tuple(nullptr, 0)));
-      if (std::string_view(method) == "Activate") click = TrayEventKind::LeftClick;
-      if (std::string_view(method) == "ContextMenu") click = TrayEventKind::RightClick;
-    } else {
-      a = answer_menu_call(item.shell->tray_menu_entries, method, params);
-    }
-  } catch (...) {
-    g_dbus_method_invocation_return_dbus_error(invocation, kFailedError, kFailedText);
-    return;
-  }
+  const bool answered = guarded(
+      [&] {
+        if (std::string_view(interface) == kItemInterface) {
+          // Activate is the left click and ContextMenu the right one, whose
+          // menu the panel shows itself; SecondaryActivate and Scroll do nothing.
+          a.reply.reset(g_variant_ref_sink(g_variant_new_tuple(nullptr, 0)));
+          if (std::string_view(method) == "Activate") click = TrayEventKind::LeftClick;
+          if (std::string_view(method) == "ContextMenu") click = TrayEventKind::RightClick;
+        } else {
+          a = answer_menu_call(item.shell->tray_menu_entries, method, params);
+        }
+        return true;
+      },
+      [&] {
+        g_dbus_method_invocation_return_dbus_error(invocation, kFailedError, kFailedText);
+        return false;
+      });
+  if (!answered) return;
   if (a.reply) {
     g_dbus_method_invocation_return_value(invocation, a.reply.get());
   } else {
     g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.InvalidArgs", a.error.c_str());
   }
   // The answer goes first: "退出" ends the process on the spot.
-  try {
+  guarded([&] {
     if (click) handle_tray_event(*item.shell, {*click, {}});
     for (std::string_view id : a.chosen) handle_tray_event(*item.shell, {TrayEventKind::MenuItem, std::string(id)});
-  } catch (...) {
-  }
+  });
 }
 
 void on_host_answer(GObject* source, GAsyncResult* result, gpointer generation) {
-  try {
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
-    if (reply == nullptr) return;
-    VariantPtr held(reply);
-    if (!current(generation) || !item.registered) return;
-    GVariant* raw;
-    g_variant_get(reply, "(v)", &raw);
-    VariantPtr value(raw);
-    item.host = g_variant_is_of_type(raw, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(raw);
-    update_icons();
-  } catch (...) {
-  }
+  guarded([&] {
+      GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+      if (reply == nullptr) return;
+      VariantPtr held(reply);
+      if (!current(generation) || !item.registered) return;
+      GVariant* raw;
+      g_variant_get(reply, "(v)", &raw);
+      VariantPtr value(raw);
+      item.host = g_variant_is_of_type(raw, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(raw);
+      update_icons();
+  });
 }
 
 void ask_for_host() {
@@ -224,15 +229,14 @@ void ask_for_host() {
 }
 
 void on_registered(GObject* source, GAsyncResult* result, gpointer generation) {
-  try {
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
-    if (reply == nullptr) return;
-    g_variant_unref(reply);
-    if (!current(generation)) return;
-    item.registered = true;
-    ask_for_host();
-  } catch (...) {
-  }
+  guarded([&] {
+      GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+      if (reply == nullptr) return;
+      g_variant_unref(reply);
+      if (!current(generation)) return;
+      item.registered = true;
+      ask_for_host();
+  });
 }
 
 void register_item() {
@@ -254,75 +258,69 @@ void restart(bool watcher_present) {
 }
 
 void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer) {
-  try {
-    restart(true);
-  } catch (...) {
-  }
+  guarded([&] {
+      restart(true);
+  });
 }
 
 void on_watcher_vanished(GDBusConnection*, const gchar*, gpointer) {
-  try {
-    restart(false);
-  } catch (...) {
-  }
+  guarded([&] {
+      restart(false);
+  });
 }
 
 // A host that comes or goes on a watcher that has the item.
 void on_watcher_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer) {
-  try {
-    if (item.registered) ask_for_host();
-  } catch (...) {
-  }
+  guarded([&] {
+      if (item.registered) ask_for_host();
+  });
 }
 
 void on_name_acquired(GDBusConnection*, const gchar*, gpointer) {
-  try {
-    item.name_owned = true;
-    register_item();
-  } catch (...) {
-  }
+  guarded([&] {
+      item.name_owned = true;
+      register_item();
+  });
 }
 
 void on_name_lost(GDBusConnection*, const gchar*, gpointer) {
-  try {
-    item.name_owned = false;
-    item.registered = false;
-    item.host = false;
-    update_icons();
-  } catch (...) {
-  }
+  guarded([&] {
+      item.name_owned = false;
+      item.registered = false;
+      item.host = false;
+      update_icons();
+  });
 }
 
 void on_connected(GObject*, GAsyncResult* result, gpointer) {
-  try {
-    GDBusConnection* bus = g_dbus_connection_new_for_address_finish(result, nullptr);
-    if (bus == nullptr) return;
-    g_dbus_connection_set_exit_on_close(bus, FALSE);
-    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
-    if (node == nullptr) {
-      g_object_unref(bus);
-      return;
-    }
-    static const GDBusInterfaceVTable vtable = {on_method_call, on_get_property, nullptr, {}};
-    const bool served =
-        g_dbus_connection_register_object(bus, kItemPath, g_dbus_node_info_lookup_interface(node, kItemInterface),
-                                          &vtable, nullptr, nullptr, nullptr) != 0 &&
-        g_dbus_connection_register_object(bus, kMenuPath, g_dbus_node_info_lookup_interface(node, kMenuInterface),
-                                          &vtable, nullptr, nullptr, nullptr) != 0;
-    g_dbus_node_info_unref(node);
-    if (!served) {
-      g_object_unref(bus);
-      return;
-    }
-    item.bus = bus;
-    g_dbus_connection_signal_subscribe(bus, kWatcherName, kWatcherName, nullptr, kWatcherPath, nullptr,
-                                       G_DBUS_SIGNAL_FLAGS_NONE, on_watcher_signal, nullptr, nullptr);
-    g_bus_own_name_on_connection(bus, item.name.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, on_name_acquired,
-                                 on_name_lost, nullptr, nullptr);
-    g_bus_watch_name_on_connection(bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, on_watcher_appeared,
-                                   on_watcher_vanished, nullptr, nullptr);
-  } catch (...) {
-  }
+  guarded([&] {
+      GDBusConnection* bus = g_dbus_connection_new_for_address_finish(result, nullptr);
+      if (bus == nullptr) return;
+      g_dbus_connection_set_exit_on_close(bus, FALSE);
+      GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+      if (node == nullptr) {
+        g_object_unref(bus);
+        return;
+      }
+      static const GDBusInterfaceVTable vtable = {on_method_call, on_get_property, nullptr, {}};
+      const bool served =
+          g_dbus_connection_register_object(bus, kItemPath, g_dbus_node_info_lookup_interface(node, kItemInterface),
+                                            &vtable, nullptr, nullptr, nullptr) != 0 &&
+          g_dbus_connection_register_object(bus, kMenuPath, g_dbus_node_info_lookup_interface(node, kMenuInterface),
+                                            &vtable, nullptr, nullptr, nullptr) != 0;
+      g_dbus_node_info_unref(node);
+      if (!served) {
+        g_object_unref(bus);
+        return;
+      }
+      item.bus = bus;
+      g_dbus_connection_signal_subscribe(bus, kWatcherName, kWatcherName, nullptr, kWatcherPath, nullptr,
+                                         G_DBUS_SIGNAL_FLAGS_NONE, on_watcher_signal, nullptr, nullptr);
+      g_bus_own_name_on_connection(bus, item.name.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, on_name_acquired,
+                                   on_name_lost, nullptr, nullptr);
+      g_bus_watch_name_on_connection(bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, on_watcher_appeared,
+                                     on_watcher_vanished, nullptr, nullptr);
+  });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "log/log.hpp"
 #include "shell/embedded_assets.hpp"
+#include "shell/guarded.hpp"
 #include "shell/shell.hpp"
 
 namespace bren_vale::shell {
@@ -33,25 +34,31 @@ namespace {
 Shell* shell_of(gpointer p) { return static_cast<Shell*>(p); }
 
 void on_menu_item(GtkMenuItem* item, gpointer p) {
-  const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "brenvale-id"));
-  handle_tray_event(*shell_of(p), {TrayEventKind::MenuItem, id ? id : ""});
+  guarded([&] {
+    const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "brenvale-id"));
+    handle_tray_event(*shell_of(p), {TrayEventKind::MenuItem, id ? id : ""});
+  });
 }
 
 // A left click is reported at every release of the left button, a double
 // click at the second press of one.
 gboolean on_button_release(GtkStatusIcon*, GdkEventButton* e, gpointer p) {
-  if (e->button == 1) handle_tray_event(*shell_of(p), {TrayEventKind::LeftClick, {}});
+  guarded([&] {
+    if (e->button == 1) handle_tray_event(*shell_of(p), {TrayEventKind::LeftClick, {}});
+  });
   return TRUE;
 }
 
 gboolean on_button_press(GtkStatusIcon*, GdkEventButton* e, gpointer p) {
-  Shell& shell = *shell_of(p);
-  if (e->button == 1 && e->type == GDK_2BUTTON_PRESS) {
-    handle_tray_event(shell, {TrayEventKind::DoubleClick, {}});
-  } else if (e->button == 3 && e->type == GDK_BUTTON_PRESS) {
-    handle_tray_event(shell, {TrayEventKind::RightClick, {}});
-    gtk_menu_popup_at_pointer(GTK_MENU(shell.tray_menu), reinterpret_cast<GdkEvent*>(e));
-  }
+  guarded([&] {
+    Shell& shell = *shell_of(p);
+    if (e->button == 1 && e->type == GDK_2BUTTON_PRESS) {
+      handle_tray_event(shell, {TrayEventKind::DoubleClick, {}});
+    } else if (e->button == 3 && e->type == GDK_BUTTON_PRESS) {
+      handle_tray_event(shell, {TrayEventKind::RightClick, {}});
+      gtk_menu_popup_at_pointer(GTK_MENU(shell.tray_menu), reinterpret_cast<GdkEvent*>(e));
+    }
+  });
   return TRUE;
 }
 
