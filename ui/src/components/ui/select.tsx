@@ -84,3 +84,43 @@ export const SelectItem = React.forwardRef<
   </SelectPrimitive.Item>
 ));
 SelectItem.displayName = "SelectItem";
+
+export interface Choice<T extends string> {
+  value: T;
+  label: string;
+}
+
+/**
+ * A select over a fixed list of choices. Closed and untouched it shows the
+ * chosen label itself, and its options are made only once it is focused or
+ * pressed: the list that Radix keeps of a closed select's options costs
+ * several renders of each select on the showing of its page. The list opens
+ * and the keys (type-ahead included) work as before, since focus or the press
+ * comes first.
+ */
+export function ChoiceSelect<T extends string>(props: {
+  id?: string;
+  className?: string;
+  value: T;
+  choices: readonly Choice<T>[];
+  onChange: (value: T) => void;
+}) {
+  const [touched, setTouched] = React.useState(false);
+  const touch = () => setTouched(true);
+  return (
+    <Select value={props.value} onValueChange={(v) => props.onChange(v as T)}>
+      <SelectTrigger id={props.id} className={props.className} onFocus={touch} onPointerDown={touch}>
+        <SelectValue>{props.choices.find((c) => c.value === props.value)?.label}</SelectValue>
+      </SelectTrigger>
+      {touched && (
+        <SelectContent>
+          {props.choices.map((c) => (
+            <SelectItem key={c.value} value={c.value}>
+              {c.label}
+            </SelectItem>
+          ))}
+        </SelectContent>
+      )}
+    </Select>
+  );
+}
