@@ -91,16 +91,15 @@ export interface Choice<T extends string> {
 }
 
 /**
- * A select over a fixed list of choices. Closed and untouched it shows the
- * chosen label itself, and its options are made only once it is focused or
- * pressed: the list that Radix keeps of a closed select's options costs
- * several renders of each select on the showing of its page. The list opens
- * and the keys (type-ahead included) work as before, since focus or the press
- * comes first.
+ * A select over a fixed list of choices. Until it is first focused or pressed
+ * it shows the chosen label itself and has no options: Radix keeps a closed
+ * select's options mounted off the page, which costs each select several
+ * renders when its page is shown. Focus or a press always comes before a key
+ * or the list opening, so type-ahead and the list work as before; once made,
+ * the options stay (the list's closing animation needs them).
  */
 export function ChoiceSelect<T extends string>(props: {
   id?: string;
-  className?: string;
   value: T;
   choices: readonly Choice<T>[];
   onChange: (value: T) => void;
@@ -109,7 +108,7 @@ export function ChoiceSelect<T extends string>(props: {
   const touch = () => setTouched(true);
   return (
     <Select value={props.value} onValueChange={(v) => props.onChange(v as T)}>
-      <SelectTrigger id={props.id} className={props.className} onFocus={touch} onPointerDown={touch}>
+      <SelectTrigger id={props.id} onFocus={touch} onPointerDown={touch}>
         <SelectValue>{props.choices.find((c) => c.value === props.value)?.label}</SelectValue>
       </SelectTrigger>
       {touched && (
