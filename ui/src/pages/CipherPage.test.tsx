@@ -1,4 +1,4 @@
-import { screen, waitFor } from "@testing-library/react";
+import { act, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
 import { clearToastsForTests } from "@/lib/toast";
@@ -163,6 +163,26 @@ describe("SM4 tab", () => {
       key: "k",
       key_format: 2,
     });
+  });
+
+  it("the selects answer the keyboard: type-ahead while closed, then Enter, arrows and Enter", async () => {
+    const { bridge, user } = await openSm4(() => ok("out"));
+    const [encIn, , , encMode] = screen.getAllByRole("combobox");
+    act(() => encMode.focus());
+    await user.keyboard("e");
+    expect(encMode).toHaveTextContent("ECB");
+    expect(screen.queryByRole("listbox")).toBeNull();
+    act(() => encIn.focus());
+    await user.keyboard("{Enter}");
+    expect(await screen.findByRole("listbox")).toBeInTheDocument();
+    await user.keyboard("{ArrowUp}{Enter}");
+    await waitFor(() => expect(screen.queryByRole("listbox")).toBeNull());
+    expect(encIn).toHaveTextContent("Base64编码");
+    await user.type(text(), "dA==");
+    await user.type(screen.getByPlaceholderText("秘钥"), "k");
+    await user.click(screen.getByRole("button", { name: "加密" }));
+    await waitFor(() => expect(bridge.calls).toHaveLength(1));
+    expect(bridge.calls[0].args.sm4EncryptRequest).toMatchObject({ input_format: 1, sm4_algorithm_type: 1 });
   });
 
   it("leaving the tab and coming back empties the fields and restores the defaults", async () => {

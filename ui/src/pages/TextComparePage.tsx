@@ -1,13 +1,13 @@
 import { useMemo, useState } from "react";
 import { ToolColumn } from "@/components/ToolSlot";
 import { Button } from "@/components/ui/button";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { type Choice, ChoiceSelect } from "@/components/ui/select";
 import { runCommand } from "@/lib/page";
 import { ComparePane } from "@/pages/compare/ComparePane";
 import type { CompareMode } from "@/pages/compare/editor";
 import { markLines } from "@/pages/compare/markLines";
 
-const MODES: { value: CompareMode; label: string }[] = [
+const MODES: Choice<CompareMode>[] = [
   { value: "html", label: "HTML" },
   { value: "json", label: "JSON" },
   { value: "yaml", label: "YAML" },
@@ -60,18 +60,7 @@ function TextComparePage() {
       </div>
       <div className="flex min-h-0 flex-[1] gap-4">
         <div className="w-2/12">
-          <Select value={mode} onValueChange={(v) => setMode(v as CompareMode)}>
-            <SelectTrigger>
-              <SelectValue />
-            </SelectTrigger>
-            <SelectContent>
-              {MODES.map((m) => (
-                <SelectItem key={m.value} value={m.value}>
-                  {m.label}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+          <ChoiceSelect value={mode} choices={MODES} onChange={setMode} />
         </div>
         <Button variant="outline" className="w-2/12" onClick={format}>
           格式化

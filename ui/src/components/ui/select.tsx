@@ -84,3 +84,42 @@ export const SelectItem = React.forwardRef<
   </SelectPrimitive.Item>
 ));
 SelectItem.displayName = "SelectItem";
+
+export interface Choice<T extends string> {
+  value: T;
+  label: string;
+}
+
+/**
+ * A select over a fixed list of choices. Until it is first focused or pressed
+ * it shows the chosen label itself and has no options: Radix keeps a closed
+ * select's options mounted off the page, which costs each select several
+ * renders when its page is shown. Focus or a press always comes before a key
+ * or the list opening, so type-ahead and the list work as before; once made,
+ * the options stay (the list's closing animation needs them).
+ */
+export function ChoiceSelect<T extends string>(props: {
+  id?: string;
+  value: T;
+  choices: readonly Choice<T>[];
+  onChange: (value: T) => void;
+}) {
+  const [touched, setTouched] = React.useState(false);
+  const touch = () => setTouched(true);
+  return (
+    <Select value={props.value} onValueChange={(v) => props.onChange(v as T)}>
+      <SelectTrigger id={props.id} onFocus={touch} onPointerDown={touch}>
+        <SelectValue>{props.choices.find((c) => c.value === props.value)?.label}</SelectValue>
+      </SelectTrigger>
+      {touched && (
+        <SelectContent>
+          {props.choices.map((c) => (
+            <SelectItem key={c.value} value={c.value}>
+              {c.label}
+            </SelectItem>
+          ))}
+        </SelectContent>
+      )}
+    </Select>
+  );
+}

@@ -1,4 +1,4 @@
-import type { Choice } from "@/pages/cipher/parts";
+import type { Choice } from "@/components/ui/select";
 import {
   type DataFormatValue,
   FORMAT_LABEL,

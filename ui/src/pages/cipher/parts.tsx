@@ -3,7 +3,7 @@ import { Button } from "@/components/ui/button";
 import { Card } from "@/components/ui/card";
 import { Input } from "@/components/ui/input";
 import { Label } from "@/components/ui/label";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { type Choice, ChoiceSelect } from "@/components/ui/select";
 import { Textarea } from "@/components/ui/textarea";
 import type { Field } from "@/pages/cipher/records";
 
@@ -47,11 +47,6 @@ export function CipherColumns(props: {
   );
 }
 
-export interface Choice<T extends string> {
-  value: T;
-  label: string;
-}
-
 export function OptionRow<T extends string>(props: {
   label: string;
   value: T;
@@ -64,18 +59,7 @@ export function OptionRow<T extends string>(props: {
     <div className={`flex items-center justify-between ${props.last ? "mb-5" : "mb-3"}`}>
       <Label htmlFor={id}>{props.label}</Label>
       <div className="w-1/2">
-        <Select value={props.value} onValueChange={(v) => props.onChange(v as T)}>
-          <SelectTrigger id={id}>
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            {props.choices.map((c) => (
-              <SelectItem key={c.value} value={c.value}>
-                {c.label}
-              </SelectItem>
-            ))}
-          </SelectContent>
-        </Select>
+        <ChoiceSelect id={id} value={props.value} choices={props.choices} onChange={props.onChange} />
       </div>
     </div>
   );
