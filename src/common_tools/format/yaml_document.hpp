@@ -1,6 +1,7 @@
 #pragma once
 // A YAML document read and checked, held as its events: the compact form that
 // the pretty printer writes from, aliases standing where they were written.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,21 +22,26 @@ enum class YamlText : std::uint8_t {
   Apart,   // in a text of its own, past what 32-bit arena offsets reach
 };
 
-// One event in 16 bytes: a document holds about one per 6 bytes of its text.
+// One event in 12 bytes: a document holds about one per 6 bytes of its text.
 // Marks are not kept: an error finds its event's mark by reading the text
-// again. Indices fit 32 bits, a call's text being under 4 GiB.
+// again. Tags, which few events have, are kept beside the events. Indices
+// fit 32 bits, a call's text being under 4 GiB.
 struct YamlEvent {
+  static constexpr std::uint8_t kPlain = 1, kTagged = 2;
   union {
     std::uint32_t value_off = 0;  // scalar: its text in the source or the arena; Apart: index into `apart`
     std::uint32_t link;           // alias: index of the anchored event; collection start: index past its end event
   };
   std::uint32_t value_len = 0;
-  std::uint32_t tag = 0;  // 1 + index into the tags; 0 for none
   YamlEventType type{};
-  bool plain = false;
   YamlText text = YamlText::Source;
   YamlValue::Kind kind = YamlValue::Kind::Null;  // scalar: how it read when checked
+  std::uint8_t flags = 0;                        // kPlain, kTagged
+
+  bool plain() const { return (flags & kPlain) != 0; }
+  bool tagged() const { return (flags & kTagged) != 0; }
 };
+static_assert(sizeof(YamlEvent) == 12);
 
 // Views into the source text, which outlives the document.
 struct YamlDocument {
@@ -44,6 +50,7 @@ struct YamlDocument {
   std::string arena;
   std::vector<std::string> apart;
   std::vector<std::string> tags;
+  std::vector<std::uint32_t> tag_events;  // the index of each tag's event, ascending
 
   std::string_view value(const YamlEvent& e) const {
     switch (e.text) {
@@ -52,6 +59,12 @@ struct YamlDocument {
       case YamlText::Apart: break;
     }
     return apart[e.value_off];
+  }
+  // The tag of an event of `events`, or null for none.
+  const std::string* tag(const YamlEvent& e) const {
+    if (!e.tagged()) return nullptr;
+    const auto at = static_cast<std::uint32_t>(&e - events.data());
+    return &tags[static_cast<std::size_t>(std::lower_bound(tag_events.begin(), tag_events.end(), at) - tag_events.begin())];
   }
   // The name after '!' of a local tag; nothing for no tag or any other tag.
   std::optional<std::string_view> local_tag(const YamlEvent& e) const;

@@ -149,7 +149,8 @@ void load_first(Parser& parser, Document& doc) {
   auto tag = [&](Event& ev, const yaml_char_t* t) {
     if (!t) return;
     doc.tags.emplace_back(reinterpret_cast<const char*>(t));
-    ev.tag = static_cast<std::uint32_t>(doc.tags.size());
+    doc.held.tag_events.push_back(static_cast<std::uint32_t>(doc.events.size()));
+    ev.flags |= Event::kTagged;
   };
   while (true) {
     auto next = parser.next();
@@ -177,7 +178,7 @@ void load_first(Parser& parser, Document& doc) {
       }
       case YAML_SCALAR_EVENT:
         ev.type = EventType::Scalar;
-        ev.plain = e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
+        if (e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE) ev.flags |= Event::kPlain;
         keep_value(ev, std::string_view(reinterpret_cast<const char*>(e.data.scalar.value), e.data.scalar.length));
         tag(ev, e.data.scalar.tag);
         anchor(e.data.scalar.anchor);
@@ -366,7 +367,7 @@ class Builder {
 
   // A tag "!name" gives a tagged value; "!" alone is refused.
   base::Result<std::optional<std::string_view>> local_tag(const Event& e) const {
-    if (e.tag != 0 && doc_.tags[e.tag - 1] == "!")
+    if (e.tagged() && *doc_.held.tag(e) == "!")
       return std::unexpected("empty YAML tag is not allowed" + at_place(mark_of(e)));
     return doc_.held.local_tag(e);
   }
@@ -492,6 +493,7 @@ base::Result<YamlScalar> string_scalar(std::string_view s) {
 }
 
 base::Result<YamlScalar> plain(std::string_view s) {
+  if (yaml_plain_is_text(s)) return string_scalar(s);
   YamlScalar v;
   if (s.empty() || yaml_is_null(s)) return v;
   if (auto b = yaml_bool(s)) {
@@ -517,16 +519,18 @@ std::unexpected<base::Error> invalid_value(std::string_view s, std::string_view 
 }  // namespace
 
 std::optional<std::string_view> YamlDocument::local_tag(const YamlEvent& e) const {
-  if (e.tag == 0) return std::nullopt;
-  std::string_view t = tags[e.tag - 1];
+  const std::string* tagged = tag(e);
+  if (!tagged) return std::nullopt;
+  std::string_view t = *tagged;
   if (!t.starts_with('!')) return std::nullopt;
   return t.substr(1);
 }
 
 base::Result<YamlScalar> read_scalar(const YamlDocument& doc, const YamlEvent& e) {
   const std::string_view s = doc.value(e);
-  if (e.tag == 0 || doc.local_tag(e)) return e.plain ? plain(s) : string_scalar(s);
-  std::string_view t = doc.tags[e.tag - 1];
+  const std::string* tag = doc.tag(e);
+  if (!tag || doc.local_tag(e)) return e.plain() ? plain(s) : string_scalar(s);
+  std::string_view t = *tag;
   if (!t.starts_with(kCoreTag)) return string_scalar(s);
   t.remove_prefix(kCoreTag.size());
   YamlScalar v;

@@ -26,6 +26,9 @@ std::string u128_decimal(unsigned __int128 v);
 // Decimal, 0x, 0o or 0b digits with an optional sign; TooBig* when it needs 128 bits.
 std::optional<YamlInt> yaml_int(std::string_view s);
 
+// True when the first character alone shows that s reads as a string.
+bool yaml_plain_is_text(std::string_view s);
+
 enum class PlainKind { Null, Bool, Int, Float, Str };
 // The kind a plain scalar text reads as.
 PlainKind yaml_plain_kind(std::string_view s);
