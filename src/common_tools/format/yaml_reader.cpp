@@ -124,14 +124,21 @@ void load_first(Parser& parser, Document& doc) {
   std::size_t cursor = 0;
   auto keep_value = [&](Event& ev, std::string_view value) {
     constexpr std::size_t kReach = UINT32_MAX;
-    ev.value_len = static_cast<std::uint32_t>(std::min(value.size(), kReach));
+    const bool fits = value.size() <= Event::kLengthLimit;
+    if (fits) ev.value_len = static_cast<std::uint32_t>(value.size());
     const std::string_view ahead = doc.held.source.substr(std::min(cursor, doc.held.source.size()), value.size() + kLookAhead);
     const std::size_t at = ahead.find(value);
     if (at != std::string_view::npos && cursor + at + value.size() <= kReach) {
-      ev.text = YamlText::Source;
-      ev.value_off = static_cast<std::uint32_t>(cursor + at);
+      if (fits) {
+        ev.text = YamlText::Source;
+        ev.value_off = static_cast<std::uint32_t>(cursor + at);
+      } else {
+        ev.text = YamlText::Long;
+        ev.value_off = static_cast<std::uint32_t>(doc.held.longs.size());
+        doc.held.longs.push_back(doc.held.source.substr(cursor + at, value.size()));
+      }
       cursor += at + value.size();
-    } else if (doc.arena.size() + value.size() <= kReach) {
+    } else if (fits && doc.arena.size() + value.size() <= kReach) {
       ev.text = YamlText::Arena;
       ev.value_off = static_cast<std::uint32_t>(doc.arena.size());
       doc.arena += value;
@@ -150,7 +157,7 @@ void load_first(Parser& parser, Document& doc) {
     if (!t) return;
     doc.tags.emplace_back(reinterpret_cast<const char*>(t));
     doc.held.tag_events.push_back(static_cast<std::uint32_t>(doc.events.size()));
-    ev.flags |= Event::kTagged;
+    ev.is_tagged = true;
   };
   while (true) {
     auto next = parser.next();
@@ -178,7 +185,7 @@ void load_first(Parser& parser, Document& doc) {
       }
       case YAML_SCALAR_EVENT:
         ev.type = EventType::Scalar;
-        if (e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE) ev.flags |= Event::kPlain;
+        ev.is_plain = e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
         keep_value(ev, std::string_view(reinterpret_cast<const char*>(e.data.scalar.value), e.data.scalar.length));
         tag(ev, e.data.scalar.tag);
         anchor(e.data.scalar.anchor);
@@ -310,7 +317,6 @@ class KeySet {
 // the same either way.
 class Builder {
  public:
-  // Notes each scalar's kind in its event, for the writer.
   explicit Builder(Document& doc)
       : doc_(doc), limit_(doc.events.size() * kRepetitionFactor) {}
 
@@ -361,6 +367,7 @@ class Builder {
   std::size_t replayed_ = 0;
   std::size_t replayed_bytes_ = 0;
   int replaying_ = 0;
+  YamlValue::Kind scalar_kind_ = YamlValue::Kind::Null;  // how the last scalar checked reads
 
   std::string_view value(const Event& e) const { return doc_.held.value(e); }
   Mark mark_of(const Event& e) const { return event_mark(doc_.held.source, static_cast<std::size_t>(&e - doc_.events.data())); }
@@ -394,12 +401,12 @@ class Builder {
     return v;
   }
 
-  Result scalar(Event& e, const Path& path, bool keep) const {
+  Result scalar(Event& e, const Path& path, bool keep) {
     auto local = local_tag(e);
     if (!local) return std::unexpected(local.error());
     auto s = read_scalar(doc_.held, e);
     if (!s) return std::unexpected(at_path(path, std::move(s.error().text)) + at_place(mark_of(e)));
-    e.kind = s->kind;
+    scalar_kind_ = s->kind;
     if (!keep) return YamlValue();
     if (*local) return tagged(**local, value_of(*s));
     return value_of(*s);
@@ -435,7 +442,7 @@ class Builder {
       if (key_event.type == EventType::Scalar && !doc_.held.local_tag(key_event)) {
         Result checked = node(pos, path, depth_left, false);
         if (!checked) return checked;
-        if (key_event.kind == YamlValue::Kind::Str)
+        if (scalar_kind_ == YamlValue::Kind::Str)
           text_key = value(key_event);
         else
           key = value_of(*read_scalar(doc_.held, key_event));

@@ -230,12 +230,12 @@ struct EventTree {
       f(resolve(key), resolve(value));
     }
   }
-  // The document was checked, so every scalar reads, and a string as noted.
+  // The document was checked, so every scalar reads.
   ScalarText scalar(Node n, std::string& scratch) const {
     const YamlEvent& e = at(n);
-    if (e.kind == YamlValue::Kind::Str) return {true, doc.value(e), e.plain() && (!e.tagged() || doc.local_tag(e))};
     const YamlScalar s = *read_scalar(doc, e);
-    return {s.kind == YamlValue::Kind::Str, scalar_text(s, scratch)};
+    if (s.kind == YamlValue::Kind::Str) return {true, s.text, e.plain() && (!e.tagged() || doc.local_tag(e))};
+    return {false, scalar_text(s, scratch)};
   }
 };
 
