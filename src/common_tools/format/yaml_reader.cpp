@@ -122,12 +122,28 @@ void load_first(Parser& parser, Document& doc) {
   // before; the rest go to the arena. Any equal bytes serve as the view.
   constexpr std::size_t kLookAhead = 256;
   std::size_t cursor = 0;
-  auto keep_value = [&](Event& ev, std::string_view value) {
+  // A scalar's marks count characters: `shift` is the byte offset minus the
+  // mark's index where the last scalar found in place ended, so that the next
+  // one is most often found where its mark puts it, without a search.
+  std::size_t shift = 0;
+  auto keep_value = [&](Event& ev, std::string_view value, const yaml_event_t& e) {
     constexpr std::size_t kReach = UINT32_MAX;
+    const std::string_view source = doc.held.source;
     const bool fits = value.size() <= Event::kLengthLimit;
     if (fits) ev.value_len = static_cast<std::uint32_t>(value.size());
-    const std::string_view ahead = doc.held.source.substr(std::min(cursor, doc.held.source.size()), value.size() + kLookAhead);
-    const std::size_t at = ahead.find(value);
+    const yaml_scalar_style_t style = e.data.scalar.style;
+    const std::size_t quote = style == YAML_SINGLE_QUOTED_SCALAR_STYLE || style == YAML_DOUBLE_QUOTED_SCALAR_STYLE;
+    const bool in_place = quote || style == YAML_PLAIN_SCALAR_STYLE;
+    const std::size_t guess = e.start_mark.index + shift + quote;
+    std::size_t at = std::string_view::npos;
+    if (in_place && guess >= cursor && guess <= source.size() && value.size() <= source.size() - guess &&
+        source.compare(guess, value.size(), value) == 0) {
+      at = guess - cursor;
+    } else {
+      at = source.substr(std::min(cursor, source.size()), value.size() + kLookAhead).find(value);
+    }
+    if (at != std::string_view::npos && in_place && cursor + at + value.size() + quote >= e.end_mark.index)
+      shift = cursor + at + value.size() + quote - e.end_mark.index;
     if (at != std::string_view::npos && cursor + at + value.size() <= kReach) {
       if (fits) {
         ev.text = YamlText::Source;
@@ -186,7 +202,7 @@ void load_first(Parser& parser, Document& doc) {
       case YAML_SCALAR_EVENT:
         ev.type = EventType::Scalar;
         ev.is_plain = e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
-        keep_value(ev, std::string_view(reinterpret_cast<const char*>(e.data.scalar.value), e.data.scalar.length));
+        keep_value(ev, std::string_view(reinterpret_cast<const char*>(e.data.scalar.value), e.data.scalar.length), e);
         tag(ev, e.data.scalar.tag);
         anchor(e.data.scalar.anchor);
         break;
