@@ -3,6 +3,7 @@
 #include <yaml.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -293,11 +294,11 @@ class KeySet {
  public:
   // False when the key is there already.
   bool add(std::string_view text) {
-    if (texts_.size() < kLinear) {
-      for (std::string_view t : texts_)
-        if (t == text) return false;
-      texts_.push_back(text);
-      if (texts_.size() == kLinear) text_set_.insert(texts_.begin(), texts_.end());
+    if (few_ < kLinear) {
+      for (std::size_t k = 0; k < few_; ++k)
+        if (texts_[k] == text) return false;
+      texts_[few_++] = text;
+      if (few_ == kLinear) text_set_.insert(texts_.begin(), texts_.end());
       return true;
     }
     return text_set_.insert(text).second;
@@ -322,7 +323,9 @@ class KeySet {
 
  private:
   static constexpr std::size_t kLinear = 16;
-  std::vector<std::string_view> texts_;
+  // The first keys in place: most mappings have only a few.
+  std::array<std::string_view, kLinear> texts_;
+  std::size_t few_ = 0;
   std::unordered_set<std::string_view> text_set_;
   std::vector<YamlValue> values_;
   std::unordered_multimap<std::size_t, std::size_t> by_hash_;  // key hash -> index in values_
