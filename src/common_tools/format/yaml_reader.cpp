@@ -421,6 +421,11 @@ class Builder {
   }
 
   Result scalar(Event& e, const Path& path, bool keep) {
+    if (!keep && e.plain() && !e.tagged())
+      if (auto k = yaml_canonical_number(value(e))) {
+        scalar_kind_ = *k == PlainKind::Int ? YamlValue::Kind::U64 : YamlValue::Kind::F64;
+        return YamlValue();
+      }
     auto local = local_tag(e);
     if (!local) return std::unexpected(local.error());
     auto s = read_scalar(doc_.held, e);

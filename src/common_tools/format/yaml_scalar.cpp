@@ -159,6 +159,29 @@ bool yaml_plain_is_text(std::string_view s) {
   }
 }
 
+std::optional<PlainKind> yaml_canonical_number(std::string_view s) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t k = 0;
+  while (k < s.size() && digit(s[k])) ++k;
+  const std::size_t whole = k;
+  if (whole == 0 || (whole > 1 && s[0] == '0')) return std::nullopt;
+  if (k == s.size()) return whole <= 19 ? std::optional(PlainKind::Int) : std::nullopt;
+  if (s[k++] != '.') return std::nullopt;
+  const std::size_t fraction_start = k;
+  while (k < s.size() && digit(s[k])) ++k;
+  if (k != s.size() || k == fraction_start || s.back() == '0') return std::nullopt;
+  std::size_t significant = whole + (k - fraction_start);
+  if (s[0] == '0') {
+    // 0.000ddd: at most four zeros before the digits, or it is written with an exponent.
+    std::size_t zeros = 0;
+    while (s[fraction_start + zeros] == '0') ++zeros;
+    if (zeros > 4) return std::nullopt;
+    significant = k - fraction_start - zeros;
+  }
+  if (significant > 15) return std::nullopt;
+  return PlainKind::Float;
+}
+
 PlainKind yaml_plain_kind(std::string_view s) {
   if (yaml_plain_is_text(s)) return PlainKind::Str;
   if (s.empty() || yaml_is_null(s)) return PlainKind::Null;

@@ -233,6 +233,10 @@ struct EventTree {
   // The document was checked, so every scalar reads.
   ScalarText scalar(Node n, std::string& scratch) const {
     const YamlEvent& e = at(n);
+    if (e.plain() && !e.tagged()) {
+      const std::string_view text = doc.value(e);
+      if (yaml_canonical_number(text)) return {false, text};
+    }
     const YamlScalar s = *read_scalar(doc, e);
     if (s.kind == YamlValue::Kind::Str) return {true, s.text, e.plain() && (!e.tagged() || doc.local_tag(e))};
     return {false, scalar_text(s, scratch)};
@@ -330,6 +334,9 @@ class Emitter {
 
   std::string scratch_;
   std::vector<char32_t> scalars_;
+  // The scalar key that simple_key read, which is written next.
+  std::optional<Node> key_;
+  ScalarText key_text_{};
 
   // An ASCII text is analysed as its bytes, without decoding it.
   Analysis analysis(std::string_view text) {
@@ -342,6 +349,8 @@ class Emitter {
     const Node v = tree_.untagged(key);
     if (tree_.is_seq(v) || tree_.is_map(v)) return tree_.empty(v) && length <= kSimpleKeyLimit;
     const ScalarText s = tree_.scalar(v, scratch_);
+    key_ = v;
+    key_text_ = s;
     if (length + s.text.size() > kSimpleKeyLimit) return false;
     return !s.is_string || !has_line_break(s.text);
   }
@@ -398,7 +407,8 @@ class Emitter {
   }
 
   void scalar(Node v, std::optional<std::string_view> tag_name, bool simple_key_ctx) {
-    const auto [is_string, text, reads_plain] = tree_.scalar(v, scratch_);
+    const auto [is_string, text, reads_plain] = key_ == v ? key_text_ : tree_.scalar(v, scratch_);
+    key_.reset();
     Style style = Style::Plain;
     if (is_string) {
       const Analysis a = analysis(text);
