@@ -123,9 +123,9 @@ void load_first(Parser& parser, Document& doc) {
   // before; the rest go to the arena. Any equal bytes serve as the view.
   constexpr std::size_t kLookAhead = 256;
   std::size_t cursor = 0;
-  // A scalar's marks count characters: `shift` is the byte offset minus the
-  // mark's index where the last scalar found in place ended, so that the next
-  // one is most often found where its mark puts it, without a search.
+  // A mark's index need not be a byte offset: `shift` is the byte offset minus
+  // the index where the last scalar found in place ended, so that the next one
+  // is most often found where its mark puts it, without a search.
   std::size_t shift = 0;
   auto keep_value = [&](Event& ev, std::string_view value, const yaml_event_t& e) {
     constexpr std::size_t kReach = UINT32_MAX;
