@@ -3,6 +3,7 @@
 #include <yaml.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -122,16 +123,39 @@ void load_first(Parser& parser, Document& doc) {
   // before; the rest go to the arena. Any equal bytes serve as the view.
   constexpr std::size_t kLookAhead = 256;
   std::size_t cursor = 0;
-  auto keep_value = [&](Event& ev, std::string_view value) {
+  // A mark's index need not be a byte offset: `shift` is the byte offset minus
+  // the index where the last scalar found in place ended, so that the next one
+  // is most often found where its mark puts it, without a search.
+  std::size_t shift = 0;
+  auto keep_value = [&](Event& ev, std::string_view value, const yaml_event_t& e) {
     constexpr std::size_t kReach = UINT32_MAX;
-    ev.value_len = static_cast<std::uint32_t>(std::min(value.size(), kReach));
-    const std::string_view ahead = doc.held.source.substr(std::min(cursor, doc.held.source.size()), value.size() + kLookAhead);
-    const std::size_t at = ahead.find(value);
+    const std::string_view source = doc.held.source;
+    const bool fits = value.size() <= Event::kLengthLimit;
+    if (fits) ev.value_len = static_cast<std::uint32_t>(value.size());
+    const yaml_scalar_style_t style = e.data.scalar.style;
+    const std::size_t quote = style == YAML_SINGLE_QUOTED_SCALAR_STYLE || style == YAML_DOUBLE_QUOTED_SCALAR_STYLE;
+    const bool in_place = quote || style == YAML_PLAIN_SCALAR_STYLE;
+    const std::size_t guess = e.start_mark.index + shift + quote;
+    std::size_t at = std::string_view::npos;
+    if (in_place && guess >= cursor && guess <= source.size() && value.size() <= source.size() - guess &&
+        source.compare(guess, value.size(), value) == 0) {
+      at = guess - cursor;
+    } else {
+      at = source.substr(std::min(cursor, source.size()), value.size() + kLookAhead).find(value);
+    }
+    if (at != std::string_view::npos && in_place && cursor + at + value.size() + quote >= e.end_mark.index)
+      shift = cursor + at + value.size() + quote - e.end_mark.index;
     if (at != std::string_view::npos && cursor + at + value.size() <= kReach) {
-      ev.text = YamlText::Source;
-      ev.value_off = static_cast<std::uint32_t>(cursor + at);
+      if (fits) {
+        ev.text = YamlText::Source;
+        ev.value_off = static_cast<std::uint32_t>(cursor + at);
+      } else {
+        ev.text = YamlText::Long;
+        ev.value_off = static_cast<std::uint32_t>(doc.held.longs.size());
+        doc.held.longs.push_back(doc.held.source.substr(cursor + at, value.size()));
+      }
       cursor += at + value.size();
-    } else if (doc.arena.size() + value.size() <= kReach) {
+    } else if (fits && doc.arena.size() + value.size() <= kReach) {
       ev.text = YamlText::Arena;
       ev.value_off = static_cast<std::uint32_t>(doc.arena.size());
       doc.arena += value;
@@ -149,7 +173,8 @@ void load_first(Parser& parser, Document& doc) {
   auto tag = [&](Event& ev, const yaml_char_t* t) {
     if (!t) return;
     doc.tags.emplace_back(reinterpret_cast<const char*>(t));
-    ev.tag = static_cast<std::uint32_t>(doc.tags.size());
+    doc.held.tag_events.push_back(static_cast<std::uint32_t>(doc.events.size()));
+    ev.is_tagged = true;
   };
   while (true) {
     auto next = parser.next();
@@ -177,8 +202,8 @@ void load_first(Parser& parser, Document& doc) {
       }
       case YAML_SCALAR_EVENT:
         ev.type = EventType::Scalar;
-        ev.plain = e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
-        keep_value(ev, std::string_view(reinterpret_cast<const char*>(e.data.scalar.value), e.data.scalar.length));
+        ev.is_plain = e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
+        keep_value(ev, std::string_view(reinterpret_cast<const char*>(e.data.scalar.value), e.data.scalar.length), e);
         tag(ev, e.data.scalar.tag);
         anchor(e.data.scalar.anchor);
         break;
@@ -269,11 +294,11 @@ class KeySet {
  public:
   // False when the key is there already.
   bool add(std::string_view text) {
-    if (texts_.size() < kLinear) {
-      for (std::string_view t : texts_)
-        if (t == text) return false;
-      texts_.push_back(text);
-      if (texts_.size() == kLinear) text_set_.insert(texts_.begin(), texts_.end());
+    if (few_ < kLinear) {
+      for (std::size_t k = 0; k < few_; ++k)
+        if (texts_[k] == text) return false;
+      texts_[few_++] = text;
+      if (few_ == kLinear) text_set_.insert(texts_.begin(), texts_.end());
       return true;
     }
     return text_set_.insert(text).second;
@@ -298,7 +323,9 @@ class KeySet {
 
  private:
   static constexpr std::size_t kLinear = 16;
-  std::vector<std::string_view> texts_;
+  // The first keys in place: most mappings have only a few.
+  std::array<std::string_view, kLinear> texts_;
+  std::size_t few_ = 0;
   std::unordered_set<std::string_view> text_set_;
   std::vector<YamlValue> values_;
   std::unordered_multimap<std::size_t, std::size_t> by_hash_;  // key hash -> index in values_
@@ -309,7 +336,6 @@ class KeySet {
 // the same either way.
 class Builder {
  public:
-  // Notes each scalar's kind in its event, for the writer.
   explicit Builder(Document& doc)
       : doc_(doc), limit_(doc.events.size() * kRepetitionFactor) {}
 
@@ -360,13 +386,14 @@ class Builder {
   std::size_t replayed_ = 0;
   std::size_t replayed_bytes_ = 0;
   int replaying_ = 0;
+  YamlValue::Kind scalar_kind_ = YamlValue::Kind::Null;  // how the last scalar checked reads
 
   std::string_view value(const Event& e) const { return doc_.held.value(e); }
   Mark mark_of(const Event& e) const { return event_mark(doc_.held.source, static_cast<std::size_t>(&e - doc_.events.data())); }
 
   // A tag "!name" gives a tagged value; "!" alone is refused.
   base::Result<std::optional<std::string_view>> local_tag(const Event& e) const {
-    if (e.tag != 0 && doc_.tags[e.tag - 1] == "!")
+    if (e.tagged() && *doc_.held.tag(e) == "!")
       return std::unexpected("empty YAML tag is not allowed" + at_place(mark_of(e)));
     return doc_.held.local_tag(e);
   }
@@ -393,12 +420,17 @@ class Builder {
     return v;
   }
 
-  Result scalar(Event& e, const Path& path, bool keep) const {
+  Result scalar(Event& e, const Path& path, bool keep) {
+    if (!keep && e.plain() && !e.tagged())
+      if (auto k = yaml_canonical_number(value(e))) {
+        scalar_kind_ = *k == PlainKind::Int ? YamlValue::Kind::U64 : YamlValue::Kind::F64;
+        return YamlValue();
+      }
     auto local = local_tag(e);
     if (!local) return std::unexpected(local.error());
     auto s = read_scalar(doc_.held, e);
     if (!s) return std::unexpected(at_path(path, std::move(s.error().text)) + at_place(mark_of(e)));
-    e.kind = s->kind;
+    scalar_kind_ = s->kind;
     if (!keep) return YamlValue();
     if (*local) return tagged(**local, value_of(*s));
     return value_of(*s);
@@ -434,7 +466,7 @@ class Builder {
       if (key_event.type == EventType::Scalar && !doc_.held.local_tag(key_event)) {
         Result checked = node(pos, path, depth_left, false);
         if (!checked) return checked;
-        if (key_event.kind == YamlValue::Kind::Str)
+        if (scalar_kind_ == YamlValue::Kind::Str)
           text_key = value(key_event);
         else
           key = value_of(*read_scalar(doc_.held, key_event));
@@ -492,6 +524,7 @@ base::Result<YamlScalar> string_scalar(std::string_view s) {
 }
 
 base::Result<YamlScalar> plain(std::string_view s) {
+  if (yaml_plain_is_text(s)) return string_scalar(s);
   YamlScalar v;
   if (s.empty() || yaml_is_null(s)) return v;
   if (auto b = yaml_bool(s)) {
@@ -517,16 +550,18 @@ std::unexpected<base::Error> invalid_value(std::string_view s, std::string_view 
 }  // namespace
 
 std::optional<std::string_view> YamlDocument::local_tag(const YamlEvent& e) const {
-  if (e.tag == 0) return std::nullopt;
-  std::string_view t = tags[e.tag - 1];
+  const std::string* tagged = tag(e);
+  if (!tagged) return std::nullopt;
+  std::string_view t = *tagged;
   if (!t.starts_with('!')) return std::nullopt;
   return t.substr(1);
 }
 
 base::Result<YamlScalar> read_scalar(const YamlDocument& doc, const YamlEvent& e) {
   const std::string_view s = doc.value(e);
-  if (e.tag == 0 || doc.local_tag(e)) return e.plain ? plain(s) : string_scalar(s);
-  std::string_view t = doc.tags[e.tag - 1];
+  const std::string* tag = doc.tag(e);
+  if (!tag || doc.local_tag(e)) return e.plain() ? plain(s) : string_scalar(s);
+  std::string_view t = *tag;
   if (!t.starts_with(kCoreTag)) return string_scalar(s);
   t.remove_prefix(kCoreTag.size());
   YamlScalar v;

@@ -20,12 +20,12 @@ int digit_value(char c, int radix) {
 std::optional<u128> magnitude(std::string_view digits, int radix) {
   if (digits.empty()) return std::nullopt;
   u128 v = 0;
-  const u128 max = ~static_cast<u128>(0);
   for (char c : digits) {
     int d = digit_value(c, radix);
     if (d < 0) return std::nullopt;
-    if (v > (max - d) / radix) return std::nullopt;
-    v = v * radix + d;
+    // Overflow checks rather than a 128-bit division per digit.
+    if (__builtin_mul_overflow(v, static_cast<u128>(radix), &v) || __builtin_add_overflow(v, static_cast<u128>(d), &v))
+      return std::nullopt;
   }
   return v;
 }
@@ -122,8 +122,14 @@ std::optional<double> yaml_float(std::string_view s) {
     if (k == exp_start) return std::nullopt;
   }
   if (k != t.size()) return std::nullopt;
-  std::string copy(t);
-  double d = std::strtod(copy.c_str(), nullptr);
+  double d = 0;
+  // from_chars leaves d unset for a value out of range; strtod tells
+  // an overflow (refused) from an underflow (zero or subnormal).
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
+  if (ec != std::errc() || end != t.data() + t.size()) {
+    std::string copy(t);
+    d = std::strtod(copy.c_str(), nullptr);
+  }
   if (!std::isfinite(d)) return std::nullopt;
   return negative ? -d : d;
 }
@@ -142,7 +148,42 @@ std::optional<YamlInt> yaml_int(std::string_view s) {
   return std::nullopt;
 }
 
+bool yaml_plain_is_text(std::string_view s) {
+  if (s.empty()) return false;
+  // Every null, boolean and number starts with one of these.
+  switch (s[0]) {
+    case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+    case '+': case '-': case '.': case '~': case 'n': case 'N': case 't': case 'T': case 'f': case 'F':
+      return false;
+    default: return true;
+  }
+}
+
+std::optional<PlainKind> yaml_canonical_number(std::string_view s) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t k = 0;
+  while (k < s.size() && digit(s[k])) ++k;
+  const std::size_t whole = k;
+  if (whole == 0 || (whole > 1 && s[0] == '0')) return std::nullopt;
+  if (k == s.size()) return whole <= 19 ? std::optional(PlainKind::Int) : std::nullopt;
+  if (s[k++] != '.') return std::nullopt;
+  const std::size_t fraction_start = k;
+  while (k < s.size() && digit(s[k])) ++k;
+  if (k != s.size() || k == fraction_start || s.back() == '0') return std::nullopt;
+  std::size_t significant = whole + (k - fraction_start);
+  if (s[0] == '0') {
+    // 0.000ddd: at most four zeros before the digits, or it is written with an exponent.
+    std::size_t zeros = 0;
+    while (s[fraction_start + zeros] == '0') ++zeros;
+    if (zeros > 4) return std::nullopt;
+    significant = k - fraction_start - zeros;
+  }
+  if (significant > 15) return std::nullopt;
+  return PlainKind::Float;
+}
+
 PlainKind yaml_plain_kind(std::string_view s) {
+  if (yaml_plain_is_text(s)) return PlainKind::Str;
   if (s.empty() || yaml_is_null(s)) return PlainKind::Null;
   if (yaml_bool(s)) return PlainKind::Bool;
   if (yaml_int(s)) return PlainKind::Int;

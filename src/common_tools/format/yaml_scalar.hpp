@@ -26,7 +26,16 @@ std::string u128_decimal(unsigned __int128 v);
 // Decimal, 0x, 0o or 0b digits with an optional sign; TooBig* when it needs 128 bits.
 std::optional<YamlInt> yaml_int(std::string_view s);
 
+// True when the first character alone shows that s reads as a string.
+bool yaml_plain_is_text(std::string_view s);
+
 enum class PlainKind { Null, Bool, Int, Float, Str };
+// Int or Float when s, read plain, is a number whose text is already how it
+// is written: decimal digits without a leading zero (at most 19, so it fits
+// 64 bits), or a fraction of at most 15 significant digits ending in a
+// non-zero digit, such as 12.5 or 0.05, which is the shortest text of its
+// value. Nothing for any other text, a number or not.
+std::optional<PlainKind> yaml_canonical_number(std::string_view s);
 // The kind a plain scalar text reads as.
 PlainKind yaml_plain_kind(std::string_view s);
 

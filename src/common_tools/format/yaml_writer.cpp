@@ -1,5 +1,6 @@
 #include "common_tools/format/yaml_writer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -39,6 +40,19 @@ const std::vector<char32_t>& scalars_of(std::string_view s, std::vector<char32_t
   cs.clear();
   for (std::size_t i = 0; i < s.size();) cs.push_back(codec::next_scalar(s, i));
   return cs;
+}
+
+// Whether the UTF-8 text holds a line feed, carriage return, U+0085, U+2028 or U+2029.
+bool has_line_break(std::string_view s) {
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    const unsigned char c = static_cast<unsigned char>(s[k]);
+    if (c == '\n' || c == '\r') return true;
+    if (c == 0xC2 && k + 1 < s.size() && static_cast<unsigned char>(s[k + 1]) == 0x85) return true;
+    if (c == 0xE2 && k + 2 < s.size() && static_cast<unsigned char>(s[k + 1]) == 0x80 &&
+        (static_cast<unsigned char>(s[k + 2]) == 0xA8 || static_cast<unsigned char>(s[k + 2]) == 0xA9))
+      return true;
+  }
+  return false;
 }
 
 bool is_ascii(std::string_view s) {
@@ -216,12 +230,16 @@ struct EventTree {
       f(resolve(key), resolve(value));
     }
   }
-  // The document was checked, so every scalar reads, and a string as noted.
+  // The document was checked, so every scalar reads.
   ScalarText scalar(Node n, std::string& scratch) const {
     const YamlEvent& e = at(n);
-    if (e.kind == YamlValue::Kind::Str) return {true, doc.value(e), e.plain && (e.tag == 0 || doc.local_tag(e))};
+    if (e.plain() && !e.tagged()) {
+      const std::string_view text = doc.value(e);
+      if (yaml_canonical_number(text)) return {false, text};
+    }
     const YamlScalar s = *read_scalar(doc, e);
-    return {s.kind == YamlValue::Kind::Str, scalar_text(s, scratch)};
+    if (s.kind == YamlValue::Kind::Str) return {true, s.text, e.plain() && (!e.tagged() || doc.local_tag(e))};
+    return {false, scalar_text(s, scratch)};
   }
 };
 
@@ -316,6 +334,9 @@ class Emitter {
 
   std::string scratch_;
   std::vector<char32_t> scalars_;
+  // The scalar key that simple_key read, which is written next.
+  std::optional<Node> key_;
+  ScalarText key_text_{};
 
   // An ASCII text is analysed as its bytes, without decoding it.
   Analysis analysis(std::string_view text) {
@@ -328,8 +349,10 @@ class Emitter {
     const Node v = tree_.untagged(key);
     if (tree_.is_seq(v) || tree_.is_map(v)) return tree_.empty(v) && length <= kSimpleKeyLimit;
     const ScalarText s = tree_.scalar(v, scratch_);
-    if (s.is_string && analysis(s.text).multiline) return false;
-    return length + s.text.size() <= kSimpleKeyLimit;
+    key_ = v;
+    key_text_ = s;
+    if (length + s.text.size() > kSimpleKeyLimit) return false;
+    return !s.is_string || !has_line_break(s.text);
   }
 
   void node(Node v, bool sequence_ctx, bool mapping_ctx, bool simple_key_ctx) {
@@ -384,7 +407,8 @@ class Emitter {
   }
 
   void scalar(Node v, std::optional<std::string_view> tag_name, bool simple_key_ctx) {
-    const auto [is_string, text, reads_plain] = tree_.scalar(v, scratch_);
+    const auto [is_string, text, reads_plain] = key_ == v ? key_text_ : tree_.scalar(v, scratch_);
+    key_.reset();
     Style style = Style::Plain;
     if (is_string) {
       const Analysis a = analysis(text);
@@ -399,7 +423,12 @@ class Emitter {
       case Style::Plain: plain(text); break;
       case Style::Single: single_quoted(scalars_of(text, scalars_)); break;
       case Style::Double: double_quoted(scalars_of(text, scalars_)); break;
-      case Style::Literal: literal(scalars_of(text, scalars_)); break;
+      case Style::Literal:
+        if (is_ascii(text) && text.find('\r') == std::string_view::npos)
+          literal_lines(text);
+        else
+          literal(scalars_of(text, scalars_));
+        break;
     }
     pop_indent();
   }
@@ -486,16 +515,38 @@ class Emitter {
     indicator("\"", false, false, false);
   }
 
-  void literal(const std::vector<char32_t>& cs) {
+  template <class Chars>
+  void literal_header(const Chars& cs) {
     indicator("|", true, false, false);
-    if (!cs.empty() && (cs.front() == ' ' || is_break(cs.front()))) write("2");
-    if (cs.empty() || !is_break(cs.back()))
+    if (!cs.empty() && (code(cs.front()) == ' ' || is_break(code(cs.front())))) write("2");
+    if (cs.empty() || !is_break(code(cs.back())))
       write("-");
-    else if (cs.size() == 1 || is_break(cs[cs.size() - 2]))
+    else if (cs.size() == 1 || is_break(code(cs[cs.size() - 2])))
       write("+");
     put_break();
     indention_ = true;
     whitespace_ = true;
+  }
+
+  // The same for an ASCII text whose only breaks are line feeds, a line at a time.
+  void literal_lines(std::string_view text) {
+    literal_header(text);
+    while (!text.empty()) {
+      const std::size_t end = std::min(text.find('\n'), text.size());
+      if (end > 0) {
+        write_indent();
+        write(text.substr(0, end));
+        indention_ = false;
+      }
+      if (end == text.size()) break;
+      put_break();
+      indention_ = true;
+      text.remove_prefix(end + 1);
+    }
+  }
+
+  void literal(const std::vector<char32_t>& cs) {
+    literal_header(cs);
     bool breaks = true;
     for (char32_t c : cs) {
       if (is_break(c)) {
