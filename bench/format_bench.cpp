@@ -13,8 +13,7 @@
 
 #include "common_tools/format/pretty_json.hpp"
 #include "common_tools/format/pretty_xml.hpp"
-#include "common_tools/format/yaml_reader.hpp"
-#include "common_tools/format/yaml_writer.hpp"
+#include "common_tools/format/pretty_yaml.hpp"
 
 #if __has_include(<rapidjson/document.h>)
 #include <rapidjson/document.h>
@@ -119,9 +118,9 @@ BENCHMARK(BM_JqSorted)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 void BM_PrettyYaml(benchmark::State& state) {
   const std::string& doc = yaml_document();
   for (auto _ : state) {
-    auto v = format::read_yaml(doc);
-    if (!v) state.SkipWithError(v.error().text.c_str());
-    auto out = format::write_yaml(*v);
+    // The command's own path: the checked events written out, no value tree.
+    auto out = format::format_pretty_yaml(doc);
+    if (!out) state.SkipWithError(out.error().text.c_str());
     benchmark::DoNotOptimize(out);
   }
   state.SetBytesProcessed(state.iterations() * doc.size());
