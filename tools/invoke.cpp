@@ -2,12 +2,12 @@
 // and benchmarks.
 //   brenvale-invoke NAME [ARGS]   one call; ARGS is a JSON object (default {})
 //   brenvale-invoke --batch       one {"cmd":NAME,"args":{...}} per input line
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -107,28 +107,35 @@ class LineReader {
   }
 
  private:
-  struct Free {
-    void operator()(char* p) const { std::free(p); }
+  // The buffer is a mapping of its own, grown by remapping: a long line is
+  // never copied, nor held twice while it grows. (Huge pages advised inside a
+  // malloc block split its mapping, and realloc then copies.)
+  struct Unmap {
+    std::size_t* size;
+    void operator()(char* p) const { ::munmap(p, *size); }
   };
-  std::unique_ptr<char, Free> buf_;
   std::size_t capacity_ = 0, begin_ = 0, scanned_ = 0, end_ = 0;
+  std::unique_ptr<char, Unmap> buf_{nullptr, Unmap{&capacity_}};
   std::size_t file_left_ = 0;  // what a regular file still holds
   bool eof_ = false;
   bool dropping_ = false;  // reading past a line that did not fit
 
-  // Grows in place where it can (realloc moves large buffers by remapping), so
-  // that a line may take nearly all the memory there is, as from a file.
+  // Tries smaller steps when doubling fails, so that a line may take nearly
+  // all the memory there is, as from a file.
   bool grow() {
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t least = std::max(end_ + 1, std::size_t{64} << 10);
     for (std::size_t want : {std::max({capacity_ * 2, end_ + file_left_ + 1, least}), std::max(capacity_ * 2, least),
                              std::max(capacity_ + capacity_ / 4, least)}) {
-      if (auto* bigger = static_cast<char*>(std::realloc(buf_.get(), want))) {
-        (void)buf_.release();
-        buf_.reset(bigger);
-        platform::advise_huge_pages(bigger, want);
-        capacity_ = want;
-        return true;
-      }
+      want = (want + page - 1) / page * page;
+      void* p = buf_ ? ::mremap(buf_.get(), capacity_, want, MREMAP_MAYMOVE)
+                     : ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p == MAP_FAILED) continue;
+      (void)buf_.release();
+      buf_.reset(static_cast<char*>(p));
+      capacity_ = want;
+      platform::advise_huge_pages(p, want);
+      return true;
     }
     return false;
   }
