@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::size_t kPiece = 64 << 10;
 
-bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
-
 std::string escaped_times(char c, int times) {
   std::string s(1, c);
   for (int k = 0; k < times; ++k) {
@@ -96,9 +94,9 @@ class PrettyWriter {
     const char* p = s.data();
     const char* const end = p + s.size();
     while (p < end) {
-      const char* run = p;
-      while (p < end && !needs_escape(static_cast<unsigned char>(*p))) ++p;
-      out_.append(run, p);
+      const std::size_t run = unescaped_run(p, static_cast<std::size_t>(end - p));
+      out_.append(p, run);
+      p += run;
       if (p < end) out_ += inner_[static_cast<unsigned char>(*p++)];
     }
   }

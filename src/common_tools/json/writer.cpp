@@ -14,26 +14,6 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-// The count of leading bytes that a JSON string holds unescaped.
-std::size_t unescaped_run(const char* p, std::size_t n) {
-  std::size_t k = 0;
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), below_space = _mm_set1_epi8(0x1F);
-  for (; k + 16 <= n; k += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-    // Unsigned v <= 0x1F exactly when max(v, 0x1F) == 0x1F.
-    const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(v, below_space), below_space);
-    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
-    if (const int mask = _mm_movemask_epi8(special)) return k + static_cast<std::size_t>(__builtin_ctz(mask));
-  }
-#endif
-  for (; k < n; ++k) {
-    const auto c = static_cast<unsigned char>(p[k]);
-    if (c < 0x20 || c == '"' || c == '\\') break;
-  }
-  return k;
-}
-
 // The escape of a byte that a JSON string cannot hold as it is, after its backslash.
 std::string_view escape_tail(unsigned char c, char (&buf)[5]) {
   switch (c) {
@@ -82,6 +62,25 @@ void append_escaped_impl(std::string& out, std::string_view s) {
 }
 
 }  // namespace
+
+std::size_t unescaped_run(const char* p, std::size_t n) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), below_space = _mm_set1_epi8(0x1F);
+  for (; k + 16 <= n; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    // Unsigned v <= 0x1F exactly when max(v, 0x1F) == 0x1F.
+    const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(v, below_space), below_space);
+    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
+    if (const int mask = _mm_movemask_epi8(special)) return k + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; k < n; ++k) {
+    const auto c = static_cast<unsigned char>(p[k]);
+    if (needs_escape(c)) break;
+  }
+  return k;
+}
 
 void append_escaped(std::string& out, std::string_view s) { append_escaped_impl<false>(out, s); }
 
