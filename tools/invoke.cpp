@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -78,29 +77,27 @@ class LineReader {
     }
   }
 
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+  ~LineReader() {
+    if (buf_ != nullptr) ::munmap(buf_, capacity_);
+  }
+
   std::optional<Line> next() {
     while (true) {
       if (scanned_ < end_)
-        if (auto* nl = static_cast<char*>(std::memchr(buf_.get() + scanned_, '\n', end_ - scanned_))) {
-          std::span<char> line(buf_.get() + begin_, nl);
-          begin_ = scanned_ = static_cast<std::size_t>(nl - buf_.get()) + 1;
-          if (dropping_) {
-            dropping_ = false;
-            return Line{{}, true};
-          }
-          return Line{line};
+        if (auto* nl = static_cast<char*>(std::memchr(buf_ + scanned_, '\n', end_ - scanned_))) {
+          std::span<char> line(buf_ + begin_, nl);
+          begin_ = scanned_ = static_cast<std::size_t>(nl - buf_) + 1;
+          return take(line);
         }
       scanned_ = end_;
       if (dropping_) begin_ = scanned_ = end_ = 0;  // what is read of the line is let go
       if (eof_) {
-        if (dropping_) {
-          dropping_ = false;
-          return Line{{}, true};
-        }
-        if (begin_ == end_) return std::nullopt;
-        std::span<char> line(buf_.get() + begin_, end_ - begin_);
+        if (begin_ == end_ && !dropping_) return std::nullopt;
+        std::span<char> line(buf_ + begin_, end_ - begin_);
         begin_ = scanned_ = end_;
-        return Line{line};
+        return take(line);
       }
       fill();
     }
@@ -110,15 +107,18 @@ class LineReader {
   // The buffer is a mapping of its own, grown by remapping: a long line is
   // never copied, nor held twice while it grows. (Huge pages advised inside a
   // malloc block split its mapping, and realloc then copies.)
-  struct Unmap {
-    std::size_t* size;
-    void operator()(char* p) const { ::munmap(p, *size); }
-  };
+  char* buf_ = nullptr;
   std::size_t capacity_ = 0, begin_ = 0, scanned_ = 0, end_ = 0;
-  std::unique_ptr<char, Unmap> buf_{nullptr, Unmap{&capacity_}};
   std::size_t file_left_ = 0;  // what a regular file still holds
   bool eof_ = false;
   bool dropping_ = false;  // reading past a line that did not fit
+
+  // The line ended, or, when it did not fit, its drop.
+  Line take(std::span<char> line) {
+    if (!dropping_) return Line{line};
+    dropping_ = false;
+    return Line{{}, true};
+  }
 
   // Tries smaller steps when doubling fails, so that a line may take nearly
   // all the memory there is, as from a file.
@@ -128,11 +128,10 @@ class LineReader {
     for (std::size_t want : {std::max({capacity_ * 2, end_ + file_left_ + 1, least}), std::max(capacity_ * 2, least),
                              std::max(capacity_ + capacity_ / 4, least)}) {
       want = (want + page - 1) / page * page;
-      void* p = buf_ ? ::mremap(buf_.get(), capacity_, want, MREMAP_MAYMOVE)
+      void* p = buf_ ? ::mremap(buf_, capacity_, want, MREMAP_MAYMOVE)
                      : ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (p == MAP_FAILED) continue;
-      (void)buf_.release();
-      buf_.reset(static_cast<char*>(p));
+      buf_ = static_cast<char*>(p);
       capacity_ = want;
       platform::advise_huge_pages(p, want);
       return true;
@@ -143,7 +142,7 @@ class LineReader {
   void fill() {
     // The lines before this one are done with.
     if (begin_ > 0) {
-      std::memmove(buf_.get(), buf_.get() + begin_, end_ - begin_);
+      std::memmove(buf_, buf_ + begin_, end_ - begin_);
       end_ -= begin_;
       scanned_ -= begin_;
       begin_ = 0;
@@ -152,7 +151,7 @@ class LineReader {
       dropping_ = true;
       begin_ = scanned_ = end_ = 0;
     }
-    const ssize_t n = ::read(STDIN_FILENO, buf_.get() + end_, capacity_ - end_);
+    const ssize_t n = ::read(STDIN_FILENO, buf_ + end_, capacity_ - end_);
     if (n < 0 && errno == EINTR) return;
     if (n <= 0) {
       eof_ = true;
