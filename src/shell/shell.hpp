@@ -62,6 +62,8 @@ struct TrayEvent {
 
 void handle_tray_event(Shell& shell, const TrayEvent& event);
 base::Result<void> create_tray(Shell& shell);
+// The 512 x 512 tray picture over the built-in pixels (a new reference), or nullptr.
+GdkPixbuf* tray_picture();
 // The XEmbed icon, hidden while a panel shows the status notifier item.
 void show_tray_icon(Shell& shell, bool shown);
 // Whether a panel on the desktop shows either icon now (panels come and go).

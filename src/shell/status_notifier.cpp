@@ -11,7 +11,6 @@
 #include <string>
 
 #include "shell/dbus_menu.hpp"
-#include "shell/embedded_assets.hpp"
 #include "shell/guarded.hpp"
 #include "shell/shell.hpp"
 
@@ -117,8 +116,7 @@ std::string random_id() {
 // byte order. Built at the first request: only a panel pays for it.
 GVariant* icon_pixmaps() {
   if (item.pixmaps) return item.pixmaps.get();
-  GdkPixbuf* picture =
-      gdk_pixbuf_new_from_data(kIcon512, GDK_COLORSPACE_RGB, TRUE, 8, 512, 512, 512 * 4, nullptr, nullptr);
+  GdkPixbuf* picture = tray_picture();
   GVariantBuilder b;
   g_variant_builder_init(&b, G_VARIANT_TYPE("a(iiay)"));
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {

@@ -64,6 +64,10 @@ gboolean on_button_press(GtkStatusIcon*, GdkEventButton* e, gpointer p) {
 
 }  // namespace
 
+GdkPixbuf* tray_picture() {
+  return gdk_pixbuf_new_from_data(kIcon512, GDK_COLORSPACE_RGB, TRUE, 8, 512, 512, 512 * 4, nullptr, nullptr);
+}
+
 bool tray_is_shown(const Shell& shell) {
   return status_item_is_shown() || (shell.tray != nullptr && gtk_status_icon_is_embedded(shell.tray));
 }
@@ -88,8 +92,7 @@ base::Result<void> create_tray(Shell& shell) {
   gtk_widget_show_all(menu);
   shell.tray_menu = menu;
 
-  GdkPixbuf* picture =
-      gdk_pixbuf_new_from_data(kIcon512, GDK_COLORSPACE_RGB, TRUE, 8, 512, 512, 512 * 4, nullptr, nullptr);
+  GdkPixbuf* picture = tray_picture();
   if (picture == nullptr) return std::unexpected(std::string("cannot create the tray icon"));
   shell.tray = gtk_status_icon_new_from_pixbuf(picture);
   g_object_unref(picture);
