@@ -9,7 +9,7 @@
 #include "common_tools/crypto_algorithm/sm4.hpp"
 #include "platform/huge_pages.hpp"
 
-using namespace bren_vale::crypto_algorithm;
+using namespace bren_vale::common_tools::crypto_algorithm;
 
 namespace {
 

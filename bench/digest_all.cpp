@@ -76,7 +76,7 @@ void BM_DigestAllVsOpenssl(benchmark::State& state) {
   const std::string openssl = "openssl dgst -md5 '" + file.path + "' >/dev/null && openssl dgst -sha256 '" +
                               file.path + "' >/dev/null";
   // Warms the page cache and the digest library before memory is measured.
-  if (!bren_vale::digest::digest_all(std::nullopt, files)) {
+  if (!bren_vale::common_tools::digest::digest_all(std::nullopt, files)) {
     state.SkipWithError("cannot read the benchmark file");
     return;
   }
@@ -84,7 +84,7 @@ void BM_DigestAllVsOpenssl(benchmark::State& state) {
   double ours = 0, theirs = 0;
   for (auto _ : state) {
     auto start = Clock::now();
-    auto r = bren_vale::digest::digest_all(std::nullopt, files);
+    auto r = bren_vale::common_tools::digest::digest_all(std::nullopt, files);
     const double t = seconds_since(start);
     if (!r) {
       state.SkipWithError(r.error().text.c_str());

@@ -23,6 +23,7 @@
 #endif
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 
 namespace {
 

@@ -19,6 +19,7 @@
 
 namespace fs = std::filesystem;
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 
 namespace {
 

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "base/codec/base64.hpp"
-#include "common_tools/base64/text_conversions.hpp"
+#include "common_tools/base64/text_base64.hpp"
+#include "common_tools/url/url.hpp"
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 
 namespace {
 
@@ -43,7 +45,7 @@ void BM_base64_encode(benchmark::State& state) {
 }
 
 void BM_base64_decode(benchmark::State& state) {
-  const std::string encoded = codec::base64_encode(text());
+  const std::string encoded = base::codec::base64_encode(text());
   (void)base64::base64_decode(encoded);  // warm the heap
   for (auto _ : state) benchmark::DoNotOptimize(base64::base64_decode(encoded));
   state.SetBytesProcessed(state.iterations() * encoded.size());
@@ -51,8 +53,8 @@ void BM_base64_decode(benchmark::State& state) {
 
 void BM_url_encode(benchmark::State& state) {
   const std::string& t = text();
-  (void)base64::url_encode(t);  // warm the heap
-  for (auto _ : state) benchmark::DoNotOptimize(base64::url_encode(t));
+  (void)url::url_encode(t);  // warm the heap
+  for (auto _ : state) benchmark::DoNotOptimize(url::url_encode(t));
   state.SetBytesProcessed(state.iterations() * kSize);
 }
 

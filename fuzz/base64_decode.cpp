@@ -9,14 +9,14 @@ using namespace bren_vale;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto bytes = codec::base64_decode(text);
+  auto bytes = base::codec::base64_decode(text);
   if (bytes) {
     // Decoding is canonical: encoding gives the text back.
-    if (codec::base64_encode(*bytes) != text) __builtin_trap();
-    (void)codec::utf8_lossy(*bytes);
+    if (base::codec::base64_encode(*bytes) != text) __builtin_trap();
+    (void)base::codec::utf8_lossy(*bytes);
   }
   // Any bytes encode and decode back.
-  auto round = codec::base64_decode(codec::base64_encode(text));
+  auto round = base::codec::base64_decode(base::codec::base64_encode(text));
   if (!round || *round != text) __builtin_trap();
   return 0;
 }

@@ -4,34 +4,35 @@
 #include <string_view>
 
 #include "common_tools/cmd/reply_text.hpp"
-#include "common_tools/json/reader.hpp"
-#include "common_tools/json/writer.hpp"
+#include "json/reader.hpp"
+#include "json/writer.hpp"
 #include "protocol/call_message.hpp"
 #include "protocol/page_assets.hpp"
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 
 // A page's call message, and the same bytes as a request path of the page.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::string buffer(text);
-  auto m = shell::read_call_message(buffer);
+  auto m = protocol::read_call_message(buffer);
   if (m) {
     // Whatever is accepted can be answered, and a command's reply written as
     // a literal is its reply text as a JSON string.
-    (void)shell::reply_script(m->callback, json::Value(m->service_args()));
+    (void)protocol::reply_script(m->callback, json::Value(m->service_args()));
     cmd::ReplyText reply = cmd::reply_text(0, json::to_value(m->args()));
     std::string literal, expected;
     reply.write_literal(literal);
     json::write_string(expected, reply.text());
     if (literal != expected) __builtin_trap();
   } else {
-    (void)shell::json_error_script(m.error().text);
+    (void)protocol::json_error_script(m.error().text);
   }
   static const std::uint8_t kEmpty[] = {0x06};
-  static const shell::PageAsset kSet[] = {{"/index.html", kEmpty}, {"/a/index.html", kEmpty}};
-  if (shell::find_page_asset(kSet, text) == nullptr) __builtin_trap();
-  (void)shell::content_type(text, "/index.html", text);
-  (void)shell::brotli_decompress({data, size});
+  static const protocol::PageAsset kSet[] = {{"/index.html", kEmpty}, {"/a/index.html", kEmpty}};
+  if (protocol::find_page_asset(kSet, text) == nullptr) __builtin_trap();
+  (void)protocol::content_type(text, "/index.html", text);
+  (void)protocol::brotli_decompress({data, size});
   return 0;
 }

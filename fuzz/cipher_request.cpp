@@ -3,9 +3,10 @@
 #include <string_view>
 
 #include "common_tools/crypto_algorithm/cipher_request.hpp"
-#include "common_tools/json/reader.hpp"
+#include "json/reader.hpp"
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto v = json::parse(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -6,7 +6,7 @@
 #include "common_tools/timestamp/datetime_text.hpp"
 #include "common_tools/timestamp/timestamp.hpp"
 
-using namespace bren_vale::timestamp;
+using namespace bren_vale::common_tools::timestamp;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -10,6 +10,7 @@
 #include "common_tools/digest/digest.hpp"
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 
 namespace {
 

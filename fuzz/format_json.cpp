@@ -5,15 +5,16 @@
 #include "base/codec/utf8.hpp"
 #include "common_tools/cmd/reply_text.hpp"
 #include "common_tools/format/pretty_json.hpp"
-#include "common_tools/json/reader.hpp"
-#include "common_tools/json/writer.hpp"
 #include "fuzz/oracle/value_reader.hpp"
+#include "json/reader.hpp"
+#include "json/writer.hpp"
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
-  if (!codec::check_utf8(text)) return 0;
+  if (!base::codec::check_utf8(text)) return 0;
   auto r = format::format_pretty_json(text);
   // The tape and its writer give what the value tree and its writer gave:
   // the same text, or the same error text.

@@ -6,6 +6,7 @@
 #include "common_tools/format/yaml_writer.hpp"
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;  // small documents expanded through aliases are the interesting ones

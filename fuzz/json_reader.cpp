@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "common_tools/json/reader.hpp"
-#include "common_tools/json/writer.hpp"
 #include "fuzz/oracle/value_reader.hpp"
+#include "json/reader.hpp"
+#include "json/writer.hpp"
 
 using namespace bren_vale;
 

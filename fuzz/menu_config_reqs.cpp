@@ -3,10 +3,11 @@
 #include <string_view>
 
 #include "common_tools/cmd/args.hpp"
-#include "common_tools/json/reader.hpp"
 #include "common_tools/sql_lite/menu_config.hpp"
+#include "json/reader.hpp"
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 using common_tools::sql_lite::GetMenuConfigReq;
 
 // The page's getMenuConfigReqs value, read as the dispatcher reads it.

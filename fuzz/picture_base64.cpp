@@ -9,6 +9,7 @@
 #include "common_tools/picture/png_writer.hpp"
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

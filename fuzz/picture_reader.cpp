@@ -9,6 +9,7 @@
 #include "common_tools/picture/png_writer.hpp"
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "log/log.hpp"
 
 using namespace bren_vale;
-using namespace bren_vale::crypto_algorithm;
+using namespace bren_vale::common_tools::crypto_algorithm;
 
 // Arbitrary ciphertexts under a fixed key, in both layouts, and arbitrary
 // private key texts.
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Sm2EncryptRequest r;
   r.input_format = DataFormat::Hex;
   r.output_format = DataFormat::Text;
-  r.source_string = codec::hex_encode(bytes);
+  r.source_string = base::codec::hex_encode(bytes);
   r.private_key = "ca1e1c9130f8aeaf8e2cb3751bb84c1bdee5bb6efcc55a0a8f13e249971df6c9";
   r.private_key_format = DataFormat::Hex;
   for (auto order : {Sm2CipherOrder::C1C2C3, Sm2CipherOrder::C1C3C2}) {

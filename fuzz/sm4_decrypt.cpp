@@ -4,7 +4,7 @@
 
 #include "common_tools/crypto_algorithm/sm3_sm4_commands.hpp"
 
-using namespace bren_vale::crypto_algorithm;
+using namespace bren_vale::common_tools::crypto_algorithm;
 
 // Arbitrary ciphertexts under a fixed key and IV, in both modes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

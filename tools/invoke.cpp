@@ -15,13 +15,14 @@
 #include <string>
 
 #include "common_tools/cmd/dispatcher.hpp"
-#include "common_tools/json/document.hpp"
-#include "common_tools/json/writer.hpp"
+#include "json/document.hpp"
+#include "json/writer.hpp"
 #include "log/log.hpp"
 #include "platform/huge_pages.hpp"
 #include "tools/invoke_state.hpp"
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 
 namespace {
 

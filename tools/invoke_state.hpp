@@ -9,6 +9,6 @@
 namespace bren_vale::tools {
 
 // Opens the menu database in the home folder and prepares the log file.
-std::expected<cmd::StateRegistry, app::StartupError> make_invoke_states();
+std::expected<common_tools::cmd::StateRegistry, app::StartupError> make_invoke_states();
 
 }  // namespace bren_vale::tools

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "common_tools/json/number_format.hpp"
-#include "common_tools/json/writer.hpp"
+#include "json/number_format.hpp"
+#include "json/writer.hpp"
 
 namespace bren_vale::json::oracle {
 

@@ -174,7 +174,7 @@ class Reader {
     if (!n) return std::unexpected(n.error());
     if (*n >= 0xDC00 && *n <= 0xDFFF) return fail_here("lone leading surrogate in hex escape");
     if (*n < 0xD800 || *n > 0xDBFF) {
-      codec::append_utf8(out, *n);
+      base::codec::append_utf8(out, *n);
       return {};
     }
     for (char want : {'\\', 'u'}) {
@@ -184,7 +184,7 @@ class Reader {
     auto n2 = hex4();
     if (!n2) return std::unexpected(n2.error());
     if (*n2 < 0xDC00 || *n2 > 0xDFFF) return fail_here("lone leading surrogate in hex escape");
-    codec::append_utf8(out, 0x10000 + ((static_cast<char32_t>(*n - 0xD800) << 10) | (*n2 - 0xDC00)));
+    base::codec::append_utf8(out, 0x10000 + ((static_cast<char32_t>(*n - 0xD800) << 10) | (*n2 - 0xDC00)));
     return {};
   }
 
@@ -211,7 +211,7 @@ class Reader {
         return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
       }
       if (c >= 0x80) {
-        std::size_t len = codec::valid_utf8_prefix_len(s_.substr(i_, 4));
+        std::size_t len = base::codec::valid_utf8_prefix_len(s_.substr(i_, 4));
         if (len == 0) {
           ++i_;
           return fail_here("invalid unicode code point");

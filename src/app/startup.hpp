@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sql_lite/connection.hpp"
+#include "sql_lite/connection/menu_database.hpp"
 
 namespace bren_vale::app {
 

@@ -160,11 +160,11 @@ void write(Level level, std::string_view target, std::string_view message) {
 base::Result<void> prepare() {
   auto base = platform::roaming_app_data_folder();
   if (!base) return std::unexpected("failed to get the roaming app data folder: " + base.error().text);
-  fs::path folder = *base / product::kIdentifier / "logs";
+  fs::path folder = *base / base::product::kIdentifier / "logs";
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return failed("create the log folder", folder, platform::os_error_text(ec));
-  fs::path file = folder / (std::string(product::kName) + ".log");
+  fs::path file = folder / (std::string(base::product::kName) + ".log");
 
   struct stat st{};
   if (::stat(file.c_str(), &st) == 0) {

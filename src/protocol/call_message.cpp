@@ -3,10 +3,10 @@
 #include <array>
 #include <vector>
 
-#include "common_tools/json/reader.hpp"
-#include "common_tools/json/writer.hpp"
+#include "json/reader.hpp"
+#include "json/writer.hpp"
 
-namespace bren_vale::shell {
+namespace bren_vale::protocol {
 
 namespace {
 
@@ -129,4 +129,4 @@ std::string reply_function() {
   return s;
 }
 
-}  // namespace bren_vale::shell
+}  // namespace bren_vale::protocol

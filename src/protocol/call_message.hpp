@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "base/error.hpp"
-#include "common_tools/json/document.hpp"
-#include "common_tools/json/value.hpp"
+#include "json/document.hpp"
+#include "json/value.hpp"
 
-namespace bren_vale::shell {
+namespace bren_vale::protocol {
 
 // Names the shell's own service that a call goes to ("dialog").
 inline constexpr std::string_view kServiceKey = "__service";
@@ -47,4 +47,4 @@ std::string reply_script(std::uint64_t id, const json::Value& value);
 // with its message, so that no script has to be compiled for it.
 std::string reply_function();
 
-}  // namespace bren_vale::shell
+}  // namespace bren_vale::protocol

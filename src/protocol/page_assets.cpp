@@ -8,7 +8,7 @@
 #include "base/codec/percent.hpp"
 #include "base/codec/utf8.hpp"
 
-namespace bren_vale::shell {
+namespace bren_vale::protocol {
 
 namespace {
 
@@ -63,7 +63,7 @@ std::string_view type_by_paths(std::string_view sniffed, std::string_view reques
 
 std::string asset_request_key(std::string_view request_path) {
   if (!request_path.empty() && request_path.back() == '/') request_path.remove_suffix(1);
-  std::string key = codec::utf8_lossy(codec::percent_decode(request_path));
+  std::string key = base::codec::utf8_lossy(base::codec::percent_decode(request_path));
   if (key.empty()) return "index.html";
   if (key.front() == '/') key.erase(0, 1);
   return key;
@@ -156,4 +156,4 @@ base::Result<void> brotli_decompress_into(std::span<const std::uint8_t> stream,
   return {};
 }
 
-}  // namespace bren_vale::shell
+}  // namespace bren_vale::protocol

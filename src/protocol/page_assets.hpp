@@ -7,7 +7,7 @@
 
 #include "base/error.hpp"
 
-namespace bren_vale::shell {
+namespace bren_vale::protocol {
 
 struct PageAsset {
   std::string_view path;                  // begins with "/"
@@ -39,4 +39,4 @@ base::Result<std::string> brotli_decompress(std::span<const std::uint8_t> stream
 base::Result<void> brotli_decompress_into(std::span<const std::uint8_t> stream,
                                                         std::span<std::uint8_t> out);
 
-}  // namespace bren_vale::shell
+}  // namespace bren_vale::protocol

@@ -20,7 +20,7 @@ struct TrayMenuEntry {
 std::vector<TrayMenuEntry> build_tray_menu();
 
 struct AppConfig {
-  cmd::StateRegistry states;
+  common_tools::cmd::StateRegistry states;
   std::vector<TrayMenuEntry> tray_menu;
   // Opens the log file; runs after the tray icon exists, before the window.
   std::function<base::Result<void>()> prepare_log;

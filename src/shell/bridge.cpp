@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common_tools/cmd/dispatcher.hpp"
-#include "common_tools/json/value.hpp"
+#include "json/value.hpp"
 #include "log/log.hpp"
 #include "protocol/call_message.hpp"
 #include "shell/guarded.hpp"
@@ -61,11 +61,11 @@ void route_plugin(Shell& shell, std::string_view name, const json::Object& args,
 }  // namespace
 
 void resolve_call(Shell& shell, std::uint64_t id, const json::Value& value) {
-  run_script(shell, reply_script(id, value));
+  run_script(shell, protocol::reply_script(id, value));
 }
 
 void reject_call(Shell& shell, std::uint64_t id, const std::string& text) {
-  run_script(shell, reply_script(id, json::Value(text)));
+  run_script(shell, protocol::reply_script(id, json::Value(text)));
 }
 
 namespace {
@@ -108,8 +108,8 @@ using Answer = std::function<void(std::uint64_t id, std::string text)>;
 // Reads and routes one call message; a command's outcome goes to `answer`,
 // everything else answers with scripts of its own.
 void handle_call(Shell& shell, std::span<char> text, const Answer& answer) {
-  auto call = read_call_message(text);
-  if (!call) return run_script(shell, json_error_script(call.error().text));
+  auto call = protocol::read_call_message(text);
+  if (!call) return run_script(shell, protocol::json_error_script(call.error().text));
   if (call->cmd == "__initialized") {
     // A new page: what a reloaded one left unfinished is no longer asked for.
     shell.reply_pieces.clear();
@@ -132,10 +132,11 @@ void handle_call(Shell& shell, std::span<char> text, const Answer& answer) {
 
   // A command runs to its end here; its outcome goes back with the message.
   std::uint64_t callback = call->callback, error = call->error;
-  cmd::dispatch_command(cmd::PageCall{
+  common_tools::cmd::dispatch_command(common_tools::cmd::PageCall{
       call->cmd, call->args(), &shell.states,
-      cmd::ReplyHandle([&answer, callback](const cmd::ReplyText& r) { answer(callback, r.text()); },
-                       [&answer, error](const std::string& t) { answer(error, t); })});
+      common_tools::cmd::ReplyHandle(
+          [&answer, callback](const common_tools::cmd::ReplyText& r) { answer(callback, r.text()); },
+          [&answer, error](const std::string& t) { answer(error, t); })});
 }
 
 // Reads one call message and returns a command's outcome with the message as

@@ -12,6 +12,6 @@ namespace bren_vale::shell {
 extern const std::uint8_t kIcon128[128 * 128 * 4];
 extern const std::uint8_t kIcon512[512 * 512 * 4];
 
-std::span<const PageAsset> embedded_pages();
+std::span<const protocol::PageAsset> embedded_pages();
 
 }  // namespace bren_vale::shell

@@ -14,7 +14,7 @@
 #include "base/error.hpp"
 #include "common_tools/cmd/reply_text.hpp"
 #include "common_tools/cmd/state_registry.hpp"
-#include "common_tools/json/value.hpp"
+#include "json/value.hpp"
 #include "shell/app.hpp"
 
 namespace bren_vale::shell {
@@ -30,7 +30,7 @@ inline constexpr std::size_t kPiece = 1 << 20;
 inline constexpr char kWindowLabel[] = "main";
 
 struct Shell {
-  cmd::StateRegistry states;
+  common_tools::cmd::StateRegistry states;
   std::vector<TrayMenuEntry> tray_menu_entries;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;

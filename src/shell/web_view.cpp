@@ -30,7 +30,7 @@ std::string init_script() {
   var handler = window.webkit.messageHandlers.)JS" + std::string(kMessageHandler) + R"JS(;
   var pieces = window.webkit.messageHandlers.)JS" + std::string(kPieceHandler) + R"JS(;
   var piece = )JS" + std::to_string(kPiece) + R"JS(;
-  var reply = )JS" + reply_function() + R"JS(;
+  var reply = )JS" + protocol::reply_function() + R"JS(;
   var sent = 0, handed = 0, ready = {};
   var hand = function (n, r) {
     ready[n] = r;
@@ -114,9 +114,9 @@ constexpr char kNotServed[] = "the request could not be served";
 
 // An embedded page's bytes, decompressed straight into the buffer that the
 // caller then owns.
-base::Result<GBytes*> page_bytes(const PageAsset& asset) {
+base::Result<GBytes*> page_bytes(const protocol::PageAsset& asset) {
   auto* data = static_cast<std::uint8_t*>(g_malloc(asset.size));
-  if (auto r = brotli_decompress_into(asset.brotli, {data, asset.size}); !r) {
+  if (auto r = protocol::brotli_decompress_into(asset.brotli, {data, asset.size}); !r) {
     g_free(data);
     return std::unexpected(r.error());
   }
@@ -128,11 +128,11 @@ void serve_page(WebKitURISchemeRequest* request, gpointer) {
   guarded([&] {
     const char* path = webkit_uri_scheme_request_get_path(request);
     std::string_view requested = path ? path : "";
-    const PageAsset* asset = find_page_asset(embedded_pages(), requested);
+    const protocol::PageAsset* asset = protocol::find_page_asset(embedded_pages(), requested);
     if (asset == nullptr) return finish_error(request, "no page document");
     auto bytes = page_bytes(*asset);
     if (!bytes) return finish_error(request, bytes.error().text.c_str());
-    finish_with_bytes(request, *bytes, content_type(requested, *asset), 200, false);
+    finish_with_bytes(request, *bytes, protocol::content_type(requested, *asset), 200, false);
   }, [&] { finish_error(request, kNotServed); });
 }
 
@@ -140,9 +140,9 @@ void serve_page(WebKitURISchemeRequest* request, gpointer) {
 // would wait on this thread while the window is first mapped and drawn.
 void load_page_document(WebKitWebView* view) {
   const std::string address = std::string(kPageOrigin) + "/index.html";
-  if (const PageAsset* asset = find_page_asset(embedded_pages(), "/index.html")) {
+  if (const protocol::PageAsset* asset = protocol::find_page_asset(embedded_pages(), "/index.html")) {
     if (auto bytes = page_bytes(*asset)) {
-      const std::string type(content_type("/index.html", *asset));
+      const std::string type(protocol::content_type("/index.html", *asset));
       webkit_web_view_load_bytes(view, *bytes, type.c_str(), "UTF-8", address.c_str());
       return g_bytes_unref(*bytes);
     }
@@ -158,7 +158,7 @@ void serve_picked_file(WebKitURISchemeRequest* request, gpointer p) {
     const char* raw = webkit_uri_scheme_request_get_path(request);
     std::string_view encoded = raw ? raw : "";
     if (!encoded.empty() && encoded.front() == '/') encoded.remove_prefix(1);
-    std::string path = codec::percent_decode(encoded);
+    std::string path = base::codec::percent_decode(encoded);
     if (!shell.picked_files.contains(path)) return finish_with(request, "", "text/plain", 403, true);
     gchar* data = nullptr;
     gsize size = 0;
@@ -170,7 +170,7 @@ void serve_picked_file(WebKitURISchemeRequest* request, gpointer p) {
     }
     std::string body(data, size);
     g_free(data);
-    std::string type = content_type(path, path, body);
+    std::string type = protocol::content_type(path, path, body);
     finish_with(request, std::move(body), type, 200, true);
   }, [&] { finish_error(request, kNotServed); });
 }
@@ -231,7 +231,7 @@ void on_view_close(WebKitWebView*, gpointer p) {
 base::Result<WebKitWebContext*> create_context(Shell& shell) {
   WebKitWebContext* context = nullptr;
   if (auto base = platform::local_app_data_folder()) {
-    std::filesystem::path dir = *base / product::kIdentifier;
+    std::filesystem::path dir = *base / base::product::kIdentifier;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec)
@@ -303,7 +303,7 @@ base::Result<void> create_main_window(Shell& shell) {
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_widget_set_name(window, kWindowLabel);
-  gtk_window_set_title(GTK_WINDOW(window), product::kName);
+  gtk_window_set_title(GTK_WINDOW(window), base::product::kName);
   gtk_window_set_default_size(GTK_WINDOW(window), 1300, 920);
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(GTK_WINDOW(window), TRUE);

@@ -16,6 +16,7 @@
 
 namespace fs = std::filesystem;
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 using brenvale_test::Invocation;
 using brenvale_test::Outcome;
 using brenvale_test::read_file;

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "base/version.hpp"
-#include "common_tools/json/reader.hpp"
-#include "common_tools/json/writer.hpp"
+#include "json/reader.hpp"
+#include "json/writer.hpp"
 #include "support/invoke.hpp"
 
 namespace fs = std::filesystem;
@@ -43,7 +43,7 @@ std::vector<fs::path> case_files() {
 std::string with_version(std::string line) {
   static constexpr std::string_view kPlaceholder = "{{version}}";
   for (std::size_t at; (at = line.find(kPlaceholder)) != std::string::npos;)
-    line.replace(at, kPlaceholder.size(), product::kVersion);
+    line.replace(at, kPlaceholder.size(), base::product::kVersion);
   return line;
 }
 

@@ -6,9 +6,10 @@
 #include "base/version.hpp"
 #include "common_tools/cmd/args.hpp"
 #include "common_tools/cmd/dispatcher.hpp"
-#include "common_tools/json/reader.hpp"
+#include "json/reader.hpp"
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 
 namespace {
 
@@ -163,7 +164,7 @@ TEST(Dispatcher, ResolvesOnceWithTheReplyTextAsAString) {
                                       [&](const std::string& t) { seen.push_back("reject:" + t); })};
   cmd::dispatch_command(std::move(call));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0], std::string(R"(resolve:{"response_code":0,"response_msg":")") + product::kVersion + "\"}");
+  EXPECT_EQ(seen[0], std::string(R"(resolve:{"response_code":0,"response_msg":")") + base::product::kVersion + "\"}");
 }
 
 }  // namespace

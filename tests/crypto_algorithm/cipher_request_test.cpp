@@ -3,10 +3,10 @@
 #include <string>
 
 #include "common_tools/crypto_algorithm/cipher_request.hpp"
-#include "common_tools/json/reader.hpp"
+#include "json/reader.hpp"
 
 using namespace bren_vale;
-using namespace bren_vale::crypto_algorithm;
+using namespace bren_vale::common_tools::crypto_algorithm;
 
 namespace {
 

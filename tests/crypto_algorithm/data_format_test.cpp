@@ -4,7 +4,7 @@
 
 #include "common_tools/crypto_algorithm/data_format.hpp"
 
-using namespace bren_vale::crypto_algorithm;
+using namespace bren_vale::common_tools::crypto_algorithm;
 
 namespace {
 std::string decoded(std::string_view text, DataFormat f) {

@@ -10,11 +10,11 @@
 #include "log/log.hpp"
 
 using namespace bren_vale;
-using namespace bren_vale::crypto_algorithm;
+using namespace bren_vale::common_tools::crypto_algorithm;
 
 namespace {
 
-std::string unhex(std::string_view h) { return *codec::hex_decode(h); }
+std::string unhex(std::string_view h) { return *base::codec::hex_decode(h); }
 
 Sm2EncryptRequest encrypt_request(std::string message, std::string public_key, DataFormat key_format = DataFormat::Hex,
                                   Sm2CipherOrder order = Sm2CipherOrder::C1C3C2) {

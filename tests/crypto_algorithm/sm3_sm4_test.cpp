@@ -10,7 +10,7 @@
 #include "common_tools/crypto_algorithm/sm3_sm4_commands.hpp"
 
 using namespace bren_vale;
-using namespace bren_vale::crypto_algorithm;
+using namespace bren_vale::common_tools::crypto_algorithm;
 
 namespace {
 
@@ -44,7 +44,7 @@ std::string error_of(const base::Result<std::string>& r) { return r ? "ok:" + *r
 
 // OpenSSL's one-shot SM4 with its own PKCS#7 padding, as an outside reference.
 std::string openssl_sm4(Sm4Mode mode, const std::string& plain) {
-  const std::string key = *codec::hex_decode(kKey), iv = *codec::hex_decode(kIv);
+  const std::string key = *base::codec::hex_decode(kKey), iv = *base::codec::hex_decode(kIv);
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
   EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, mode == Sm4Mode::Cbc ? "SM4-CBC" : "SM4-ECB", nullptr);
   std::string out(plain.size() + 16, '\0');
@@ -108,8 +108,8 @@ TEST(Sm4, AgreesWithOpenSslAtEveryLengthAndForm) {
       const std::string hex = *encrypt(request(plain, DataFormat::Text, DataFormat::Hex, mode));
       const std::string b64 = *encrypt(request(plain, DataFormat::Text, DataFormat::Base64, mode));
       // Compared whole but reported by length only: the texts run to 200 KB.
-      ASSERT_TRUE(hex == codec::hex_encode(want)) << "hex, length " << length;
-      ASSERT_TRUE(b64 == codec::base64_encode(want)) << "base64, length " << length;
+      ASSERT_TRUE(hex == base::codec::hex_encode(want)) << "hex, length " << length;
+      ASSERT_TRUE(b64 == base::codec::base64_encode(want)) << "base64, length " << length;
       ASSERT_TRUE(error_of(sm4_decrypt(request(b64, DataFormat::Base64, DataFormat::Text, mode))) == "ok:" + plain)
           << "round trip, length " << length;
     }
@@ -147,7 +147,7 @@ TEST(Sm4, WrongIvGarblesOnlyTheFirstBlock) {
   r.iv = "ffffffffffffffffffffffffffffffff";
   auto m = sm4_decrypt(r);
   ASSERT_TRUE(m);
-  const std::string want = codec::hex_encode(plain);
+  const std::string want = base::codec::hex_encode(plain);
   EXPECT_NE(m->substr(0, 32), want.substr(0, 32));
   EXPECT_EQ(m->substr(32), want.substr(32));
 }

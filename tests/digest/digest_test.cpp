@@ -7,11 +7,12 @@
 #include <unistd.h>
 
 #include "common_tools/digest/digest.hpp"
-#include "common_tools/json/writer.hpp"
+#include "json/writer.hpp"
 #include "support/files.hpp"
 
 namespace fs = std::filesystem;
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 using digest::digest_all;
 
 namespace {

@@ -8,11 +8,12 @@
 
 #include "common_tools/cmd/reply_text.hpp"
 #include "common_tools/format/pretty_json.hpp"
-#include "common_tools/json/pretty_writer.hpp"
-#include "common_tools/json/reader.hpp"
-#include "common_tools/json/writer.hpp"
+#include "json/pretty_writer.hpp"
+#include "json/reader.hpp"
+#include "json/writer.hpp"
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "common_tools/format/pretty_xml.hpp"
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "log/log.hpp"
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 
 namespace {
 

@@ -12,9 +12,10 @@
 #include "common_tools/format/yaml_reader.hpp"
 #include "common_tools/format/yaml_scalar.hpp"
 #include "common_tools/format/yaml_writer.hpp"
-#include "common_tools/json/number_format.hpp"
+#include "json/number_format.hpp"
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 using format::YamlValue;
 using K = YamlValue::Kind;
 

@@ -10,13 +10,14 @@
 #include <string>
 
 #include "base/codec/base64.hpp"
-#include "common_tools/json/reader.hpp"
-#include "common_tools/json/writer.hpp"
+#include "json/reader.hpp"
+#include "json/writer.hpp"
 #include "picture/picture_fixtures.hpp"
 #include "support/invoke.hpp"
 
 namespace fs = std::filesystem;
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 using picture::testing::base64_of;
 using picture::testing::png_header_only;
 using picture::testing::text_bytes;
@@ -136,7 +137,7 @@ std::vector<Hostile> hostile_inputs() {
       {"exr of 49 bytes claiming a 2 GiB comment", "base64_encode_of_image",
        [](const fs::path& home) {
          fs::path p = home / "c.exr";
-         write_file(p, text_bytes(*codec::base64_decode(
+         write_file(p, text_bytes(*base::codec::base64_decode(
                              "di8xAQIAAABjaGFubmVscwBjaGxpc3QAAAAAAABjb21tZW50AHN0cmluZwD///9/eA==")));
          return object({{"sourceString", text(p.string())}});
        },

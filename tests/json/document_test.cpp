@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common_tools/json/document.hpp"
+#include "json/document.hpp"
 
 using namespace bren_vale;
 

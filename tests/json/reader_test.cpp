@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common_tools/json/reader.hpp"
-#include "common_tools/json/writer.hpp"
+#include "json/reader.hpp"
+#include "json/writer.hpp"
 
 using namespace bren_vale;
 

@@ -8,7 +8,7 @@
 #include "support/environment.hpp"
 #include "support/files.hpp"
 
-namespace bren_vale::picture::testing {
+namespace bren_vale::common_tools::picture::testing {
 
 class HomeFolder : public ::testing::Test {
  protected:
@@ -23,4 +23,4 @@ class HomeFolder : public ::testing::Test {
   brenvale_test::ScopedEnv home_env_{"HOME", home_.string()};
 };
 
-}  // namespace bren_vale::picture::testing
+}  // namespace bren_vale::common_tools::picture::testing

@@ -7,7 +7,7 @@
 #include "picture/home_folder.hpp"
 #include "picture/picture_fixtures.hpp"
 
-namespace bren_vale::picture::testing {
+namespace bren_vale::common_tools::picture::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -92,12 +92,12 @@ TEST_F(HostileHeaders, AreRefusedByBothCommands) {
     SCOPED_TRACE(h.name);
     fs::path file = home_ / (std::string("hostile.") + h.extension);
     write_file(file, h.bytes);
-    auto encoded = base64::base64_encode_of_image(file.string());
+    auto encoded = common_tools::base64::base64_encode_of_image(file.string());
     ASSERT_FALSE(encoded);
     EXPECT_EQ(encoded.error().text, h.reply);
     fs::remove(file);
 
-    auto saved = base64::base64_save_image(base64_of(h.bytes));
+    auto saved = common_tools::base64::base64_save_image(base64_of(h.bytes));
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().text, h.has_signature ? h.reply : "The image format could not be determined");
   }
@@ -106,4 +106,4 @@ TEST_F(HostileHeaders, AreRefusedByBothCommands) {
 }
 
 }  // namespace
-}  // namespace bren_vale::picture::testing
+}  // namespace bren_vale::common_tools::picture::testing

@@ -11,12 +11,12 @@
 #include "picture/home_folder.hpp"
 #include "picture/picture_fixtures.hpp"
 
-namespace bren_vale::picture::testing {
+namespace bren_vale::common_tools::picture::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using base64::base64_encode_of_image;
-using base64::base64_save_image;
+using common_tools::base64::base64_encode_of_image;
+using common_tools::base64::base64_save_image;
 
 TEST(PictureFormats, ByExtension) {
   struct Case {
@@ -305,4 +305,4 @@ TEST_F(PictureCommands, EverySaveWritesANewlyNamedFile) {
 }
 
 }  // namespace
-}  // namespace bren_vale::picture::testing
+}  // namespace bren_vale::common_tools::picture::testing

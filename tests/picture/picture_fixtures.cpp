@@ -20,7 +20,7 @@
 #include "common_tools/picture/png_writer.hpp"
 #include "support/files.hpp"
 
-namespace bren_vale::picture::testing {
+namespace bren_vale::common_tools::picture::testing {
 
 namespace fs = std::filesystem;
 
@@ -40,14 +40,14 @@ ByteVec png_of(const Picture& p) {
 }
 
 Picture png_decoded(const std::string& base64_png) {
-  auto bytes = codec::base64_decode(base64_png);
+  auto bytes = base::codec::base64_decode(base64_png);
   if (!bytes) return {};
   auto p = decode_png(ByteVec(bytes->begin(), bytes->end()));
   return p ? *p : Picture{};
 }
 
 std::string base64_of(const ByteVec& bytes) {
-  return codec::base64_encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return base::codec::base64_encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 ByteVec read_file(const fs::path& path) {
@@ -536,4 +536,4 @@ ByteVec dib_claiming(std::int32_t w, std::int32_t h2) {
   return dib;
 }
 
-}  // namespace bren_vale::picture::testing
+}  // namespace bren_vale::common_tools::picture::testing

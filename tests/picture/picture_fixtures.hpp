@@ -7,7 +7,7 @@
 
 #include "common_tools/picture/picture.hpp"
 
-namespace bren_vale::picture::testing {
+namespace bren_vale::common_tools::picture::testing {
 
 using ByteVec = std::vector<std::uint8_t>;
 
@@ -65,4 +65,4 @@ ByteVec dib_claiming(std::int32_t w, std::int32_t h2);  // an ICO bitmap entry, 
 ByteVec read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const ByteVec& bytes);
 
-}  // namespace bren_vale::picture::testing
+}  // namespace bren_vale::common_tools::picture::testing

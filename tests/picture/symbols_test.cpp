@@ -13,7 +13,7 @@
 #include "picture/home_folder.hpp"
 #include "picture/picture_fixtures.hpp"
 
-namespace bren_vale::picture::testing {
+namespace bren_vale::common_tools::picture::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -81,7 +81,7 @@ TEST(QrCode, VersionIsSmallestAtLowThenLevelIsRaised) {
 TEST(QrCode, SvgDocumentLayout) {
   auto reply = get_qrcode("1");
   ASSERT_TRUE(reply);
-  auto svg = codec::base64_decode(*reply);
+  auto svg = base::codec::base64_decode(*reply);
   ASSERT_TRUE(svg);
   std::vector<std::string> lines;
   std::stringstream in(*svg);
@@ -236,7 +236,7 @@ TEST_F(SymbolFiles, ExportedBarcodeHasTheSameBytesAndScans) {
   auto second = export_barcode(text);
   ASSERT_TRUE(reply && first && second);
   EXPECT_NE(*first, *second);
-  auto png = codec::base64_decode(*reply);
+  auto png = base::codec::base64_decode(*reply);
   ByteVec bytes(png->begin(), png->end());
   EXPECT_EQ(read_file(*first), bytes);
   EXPECT_EQ(read_file(*second), bytes);
@@ -260,4 +260,4 @@ TEST_F(SymbolFiles, ExportedBarcodeHasTheSameBytesAndScans) {
 }
 
 }  // namespace
-}  // namespace bren_vale::picture::testing
+}  // namespace bren_vale::common_tools::picture::testing

@@ -1,7 +1,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "sql_lite/connection.hpp"
+#include "sql_lite/connection/menu_database.hpp"
 #include "sql_lite/fixture.hpp"
 
 using namespace bren_vale::sql_lite::connection;

@@ -14,7 +14,7 @@
 #include "log/log.hpp"
 
 using namespace bren_vale;
-using namespace bren_vale::timestamp;
+using namespace bren_vale::common_tools::timestamp;
 
 namespace {
 

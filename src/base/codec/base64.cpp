@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace bren_vale::codec {
+namespace bren_vale::base::codec {
 
 namespace {
 
@@ -120,4 +120,4 @@ base::Result<std::string> base64_decode(std::string_view text) {
   return out;
 }
 
-}  // namespace bren_vale::codec
+}  // namespace bren_vale::base::codec

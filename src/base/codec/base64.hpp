@@ -7,7 +7,7 @@
 
 #include "base/error.hpp"
 
-namespace bren_vale::codec {
+namespace bren_vale::base::codec {
 
 std::string base64_encode(std::string_view bytes);
 constexpr std::size_t base64_encoded_size(std::size_t size) { return (size + 2) / 3 * 4; }
@@ -20,4 +20,4 @@ char* base64_encode_to(std::string_view bytes, char* out);
 // "Invalid padding".
 base::Result<std::string> base64_decode(std::string_view text);
 
-}  // namespace bren_vale::codec
+}  // namespace bren_vale::base::codec

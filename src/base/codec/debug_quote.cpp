@@ -4,7 +4,7 @@
 
 #include "base/codec/utf8.hpp"
 
-namespace bren_vale::codec {
+namespace bren_vale::base::codec {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::string debug_quote(std::string_view s) {
   return out;
 }
 
-}  // namespace bren_vale::codec
+}  // namespace bren_vale::base::codec

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-namespace bren_vale::codec {
+namespace bren_vale::base::codec {
 
 std::string debug_quote(std::string_view s);
 
-}  // namespace bren_vale::codec
+}  // namespace bren_vale::base::codec

@@ -2,7 +2,7 @@
 
 #include "base/codec/utf8.hpp"
 
-namespace bren_vale::codec {
+namespace bren_vale::base::codec {
 
 namespace {
 
@@ -47,4 +47,4 @@ base::Result<std::string> hex_decode(std::string_view text) {
   return out;
 }
 
-}  // namespace bren_vale::codec
+}  // namespace bren_vale::base::codec

@@ -6,10 +6,10 @@
 #include "base/codec/percent.hpp"  // hex_encode, hex_digit_value
 #include "base/error.hpp"
 
-namespace bren_vale::codec {
+namespace bren_vale::base::codec {
 
 // The bytes, or "Odd number of digits" (checked first, whatever the text holds)
 // or "Invalid character 'c' at position N" for the first byte that is no digit.
 base::Result<std::string> hex_decode(std::string_view text);
 
-}  // namespace bren_vale::codec
+}  // namespace bren_vale::base::codec

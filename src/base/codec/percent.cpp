@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-namespace bren_vale::codec {
+namespace bren_vale::base::codec {
 
 int hex_digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -98,4 +98,4 @@ std::string hex_encode(std::string_view bytes) {
   return out;
 }
 
-}  // namespace bren_vale::codec
+}  // namespace bren_vale::base::codec

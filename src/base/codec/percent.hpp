@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace bren_vale::codec {
+namespace bren_vale::base::codec {
 
 std::string percent_encode(std::string_view bytes);
 // "%" with two hex digits (either case) gives that byte; anything else stays.
@@ -15,4 +15,4 @@ std::string hex_encode(std::string_view bytes);
 char* hex_encode_to(std::string_view bytes, char* out);
 int hex_digit_value(char c);  // -1 when c is no hex digit
 
-}  // namespace bren_vale::codec
+}  // namespace bren_vale::base::codec

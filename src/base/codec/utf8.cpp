@@ -1,6 +1,6 @@
 #include "base/codec/utf8.hpp"
 
-namespace bren_vale::codec {
+namespace bren_vale::base::codec {
 
 namespace {
 
@@ -114,4 +114,4 @@ char32_t next_scalar(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-}  // namespace bren_vale::codec
+}  // namespace bren_vale::base::codec

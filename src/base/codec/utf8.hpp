@@ -7,7 +7,7 @@
 
 #include "base/error.hpp"
 
-namespace bren_vale::codec {
+namespace bren_vale::base::codec {
 
 void append_utf8(std::string& out, char32_t cp);
 
@@ -24,4 +24,4 @@ std::string utf8_lossy(std::string_view s);
 // Decodes one scalar from well-formed UTF-8 at s[i], advancing i.
 char32_t next_scalar(std::string_view s, std::size_t& i);
 
-}  // namespace bren_vale::codec
+}  // namespace bren_vale::base::codec

@@ -16,7 +16,7 @@
 #include "platform/os_error.hpp"
 #include "platform/regular_file.hpp"
 
-namespace bren_vale::base64 {
+namespace bren_vale::common_tools::base64 {
 
 namespace {
 
@@ -64,11 +64,12 @@ base::Result<std::string> base64_encode_of_image(const std::string& path) {
   picture::MemorySink png;
   if (auto written = picture::write_png(*decoded, png); !written) return std::unexpected(written.error());
   decoded->pixels = {};
-  return codec::base64_encode(std::string_view(reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size()));
+  return base::codec::base64_encode(
+      std::string_view(reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size()));
 }
 
 base::Result<picture::Picture> picture_from_base64(const std::string& source) {
-  auto bytes = codec::base64_decode(source);
+  auto bytes = base::codec::base64_decode(source);
   if (!bytes) return std::unexpected(bytes.error());
   std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
   auto format = picture::format_from_signature(data);
@@ -93,4 +94,4 @@ base::Result<std::string> base64_save_image(const std::string& source) {
   return *text;
 }
 
-}  // namespace bren_vale::base64
+}  // namespace bren_vale::common_tools::base64

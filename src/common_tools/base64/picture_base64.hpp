@@ -6,7 +6,7 @@
 #include "base/error.hpp"
 #include "common_tools/picture/picture.hpp"
 
-namespace bren_vale::base64 {
+namespace bren_vale::common_tools::base64 {
 
 // The format comes from the path's extension.
 base::Result<std::string> base64_encode_of_image(const std::string& path);
@@ -15,4 +15,4 @@ base::Result<picture::Picture> picture_from_base64(const std::string& source);
 // The format comes from the leading bytes; replies with the written path.
 base::Result<std::string> base64_save_image(const std::string& source);
 
-}  // namespace bren_vale::base64
+}  // namespace bren_vale::common_tools::base64

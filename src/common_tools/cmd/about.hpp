@@ -4,8 +4,8 @@
 #include "base/error.hpp"
 #include "base/product.hpp"
 
-namespace bren_vale::cmd {
+namespace bren_vale::common_tools::cmd {
 
-inline base::Result<std::string> get_about_version() { return std::string(product::kVersion); }
+inline base::Result<std::string> get_about_version() { return std::string(base::product::kVersion); }
 
-}  // namespace bren_vale::cmd
+}  // namespace bren_vale::common_tools::cmd

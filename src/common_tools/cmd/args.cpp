@@ -1,8 +1,8 @@
 #include "common_tools/cmd/args.hpp"
 
-#include "common_tools/json/reader.hpp"
+#include "json/reader.hpp"
 
-namespace bren_vale::cmd {
+namespace bren_vale::common_tools::cmd {
 
 namespace arg {
 
@@ -46,4 +46,4 @@ base::Result<std::optional<std::vector<std::string>>> OptionalTextList::read(jso
 }
 
 }  // namespace arg
-}  // namespace bren_vale::cmd
+}  // namespace bren_vale::common_tools::cmd

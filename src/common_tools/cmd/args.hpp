@@ -10,11 +10,11 @@
 
 #include "base/error.hpp"
 #include "common_tools/cmd/state_registry.hpp"
-#include "common_tools/json/document.hpp"
-#include "common_tools/json/value.hpp"
-#include "common_tools/json/value_reasons.hpp"
+#include "json/document.hpp"
+#include "json/value.hpp"
+#include "json/value_reasons.hpp"
 
-namespace bren_vale::cmd {
+namespace bren_vale::common_tools::cmd {
 
 // A text argument read in place. A body that takes a std::string_view sees
 // the received text itself; one that takes a const std::string& gets a copy.
@@ -103,4 +103,4 @@ struct State {
 };
 
 }  // namespace arg
-}  // namespace bren_vale::cmd
+}  // namespace bren_vale::common_tools::cmd

@@ -1,7 +1,7 @@
 // The command table: the one place that names every command, its argument
 // keys in reading order, and its body.
 #include "common_tools/base64/picture_base64.hpp"
-#include "common_tools/base64/text_conversions.hpp"
+#include "common_tools/base64/text_base64.hpp"
 #include "common_tools/cmd/about.hpp"
 #include "common_tools/cmd/dispatcher.hpp"
 #include "common_tools/crypto_algorithm/sm2_commands.hpp"
@@ -13,13 +13,15 @@
 #include "common_tools/picture/symbol_commands.hpp"
 #include "common_tools/sql_lite/menu_store.hpp"
 #include "common_tools/timestamp/timestamp.hpp"
+#include "common_tools/url/url.hpp"
+#include "common_tools/width/width.hpp"
 
-namespace bren_vale::cmd {
+namespace bren_vale::common_tools::cmd {
 
 namespace {
 
 namespace menu = common_tools::sql_lite;
-using sql_lite::connection::SqlLiteState;
+using bren_vale::sql_lite::connection::SqlLiteState;
 
 constexpr arg::Text kSource{"sourceString"};
 constexpr arg::Record<crypto_algorithm::Sm2EncryptRequest> kSm2Request{"sm2EncryptRequest",
@@ -33,10 +35,10 @@ std::vector<CommandEntry> build_table() {
   t.push_back(command("base64_decode", base64::base64_decode, kSource));
   t.push_back(command("base64_encode_of_image", base64::base64_encode_of_image, kSource));
   t.push_back(command("base64_save_image", base64::base64_save_image, kSource));
-  t.push_back(command("to_cdb", base64::to_cdb, kSource));
-  t.push_back(command("to_dbc", base64::to_dbc, kSource));
-  t.push_back(command("url_encode", base64::url_encode, kSource));
-  t.push_back(command("url_decode", base64::url_decode, kSource));
+  t.push_back(command("to_cdb", width::to_cdb, kSource));
+  t.push_back(command("to_dbc", width::to_dbc, kSource));
+  t.push_back(command("url_encode", url::url_encode, kSource));
+  t.push_back(command("url_decode", url::url_decode, kSource));
   t.push_back(command("get_current_timestamp", timestamp::get_current_timestamp));
   t.push_back(command("format_datetime_to_timestamp", timestamp::format_datetime_to_timestamp, kSource));
   t.push_back(command("format_timestamp_to_datetime", timestamp::format_timestamp_to_datetime,
@@ -71,4 +73,4 @@ std::span<const CommandEntry> command_table() {
   return table;
 }
 
-}  // namespace bren_vale::cmd
+}  // namespace bren_vale::common_tools::cmd

@@ -2,7 +2,7 @@
 
 #include <new>
 
-namespace bren_vale::cmd {
+namespace bren_vale::common_tools::cmd {
 
 std::string not_found(std::string_view command) {
   std::string out = "command ";
@@ -48,4 +48,4 @@ void dispatch_command(PageCall call) {
     call.reply.reject(outcome.error().text);
 }
 
-}  // namespace bren_vale::cmd
+}  // namespace bren_vale::common_tools::cmd

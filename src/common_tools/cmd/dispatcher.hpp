@@ -17,9 +17,9 @@
 #include "common_tools/cmd/args.hpp"
 #include "common_tools/cmd/page_call.hpp"
 #include "common_tools/cmd/reply_text.hpp"
-#include "common_tools/json/reader.hpp"
+#include "json/reader.hpp"
 
-namespace bren_vale::cmd {
+namespace bren_vale::common_tools::cmd {
 
 // The reply of a call, or the text that rejects it.
 using Outcome = base::Result<ReplyText>;
@@ -145,4 +145,4 @@ CommandEntry command(std::string_view name, Body body, ArgKinds... arg_kinds) {
   }, detail::keys_of(arg_kinds...)};
 }
 
-}  // namespace bren_vale::cmd
+}  // namespace bren_vale::common_tools::cmd

@@ -6,9 +6,9 @@
 
 #include "common_tools/cmd/reply_text.hpp"
 #include "common_tools/cmd/state_registry.hpp"
-#include "common_tools/json/document.hpp"
+#include "json/document.hpp"
 
-namespace bren_vale::cmd {
+namespace bren_vale::common_tools::cmd {
 
 // Takes exactly one outcome; later ones are ignored.
 class ReplyHandle {
@@ -42,4 +42,4 @@ struct PageCall {
   ReplyHandle reply;
 };
 
-}  // namespace bren_vale::cmd
+}  // namespace bren_vale::common_tools::cmd

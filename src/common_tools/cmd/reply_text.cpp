@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "common_tools/json/writer.hpp"
+#include "json/writer.hpp"
 
-namespace bren_vale::cmd {
+namespace bren_vale::common_tools::cmd {
 
 namespace {
 
@@ -74,4 +74,4 @@ void ReplyText::write_literal(std::string& out, const std::function<void(std::st
   out += "\\\"}\"";
 }
 
-}  // namespace bren_vale::cmd
+}  // namespace bren_vale::common_tools::cmd

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "base/streamed_text.hpp"
-#include "common_tools/json/value.hpp"
+#include "json/value.hpp"
 
-namespace bren_vale::cmd {
+namespace bren_vale::common_tools::cmd {
 
 using base::StreamedText;
 
@@ -33,4 +33,4 @@ inline ReplyText reply_text(std::int32_t code, StreamedText text) {
   return ReplyText{code, json::Value(), std::move(text)};
 }
 
-}  // namespace bren_vale::cmd
+}  // namespace bren_vale::common_tools::cmd

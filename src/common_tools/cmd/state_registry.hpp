@@ -4,7 +4,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-namespace bren_vale::cmd {
+namespace bren_vale::common_tools::cmd {
 
 class StateRegistry {
  public:
@@ -22,4 +22,4 @@ class StateRegistry {
   std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
 };
 
-}  // namespace bren_vale::cmd
+}  // namespace bren_vale::common_tools::cmd

@@ -3,9 +3,9 @@
 #include <array>
 #include <span>
 
-#include "common_tools/json/value_reasons.hpp"
+#include "json/value_reasons.hpp"
 
-namespace bren_vale::crypto_algorithm {
+namespace bren_vale::common_tools::crypto_algorithm {
 
 namespace {
 
@@ -169,4 +169,4 @@ base::Result<Sm4EncryptRequest> read_sm4_encrypt_request(json::Value v) {
   return read_record<Sm4EncryptRequest>(v, kSm4Shape, read_sm4_field);
 }
 
-}  // namespace bren_vale::crypto_algorithm
+}  // namespace bren_vale::common_tools::crypto_algorithm

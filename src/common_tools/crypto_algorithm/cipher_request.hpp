@@ -9,9 +9,9 @@
 
 #include "base/error.hpp"
 #include "common_tools/crypto_algorithm/cipher_kinds.hpp"
-#include "common_tools/json/value.hpp"
+#include "json/value.hpp"
 
-namespace bren_vale::crypto_algorithm {
+namespace bren_vale::common_tools::crypto_algorithm {
 
 struct Sm2EncryptRequest {
   DataFormat input_format{};
@@ -48,4 +48,4 @@ base::Result<std::uint8_t> read_cipher_choice(const json::Value& v);
 base::Result<Sm2EncryptRequest> read_sm2_encrypt_request(json::Value v);
 base::Result<Sm4EncryptRequest> read_sm4_encrypt_request(json::Value v);
 
-}  // namespace bren_vale::crypto_algorithm
+}  // namespace bren_vale::common_tools::crypto_algorithm

@@ -4,12 +4,12 @@
 #include "base/codec/hex.hpp"
 #include "base/codec/utf8.hpp"
 
-namespace bren_vale::crypto_algorithm {
+namespace bren_vale::common_tools::crypto_algorithm {
 
 base::Result<std::string> decode_by_format(std::string_view text, DataFormat format) {
   switch (format) {
-    case DataFormat::Hex: return codec::hex_decode(text);
-    case DataFormat::Base64: return codec::base64_decode(text);
+    case DataFormat::Hex: return base::codec::hex_decode(text);
+    case DataFormat::Base64: return base::codec::base64_decode(text);
     case DataFormat::Text: break;
   }
   return std::string(text);
@@ -22,19 +22,19 @@ base::Result<std::string> decode_by_format(std::string&& text, DataFormat format
 
 base::Result<std::string> encode_by_format(std::string_view bytes, DataFormat format, TextRule rule) {
   switch (format) {
-    case DataFormat::Hex: return codec::hex_encode(bytes);
-    case DataFormat::Base64: return codec::base64_encode(bytes);
+    case DataFormat::Hex: return base::codec::hex_encode(bytes);
+    case DataFormat::Base64: return base::codec::base64_encode(bytes);
     case DataFormat::Text: break;
   }
-  if (rule == TextRule::Lossy) return codec::utf8_lossy(bytes);
-  if (auto ok = codec::check_utf8(bytes); !ok) return std::unexpected(std::move(ok.error()));
+  if (rule == TextRule::Lossy) return base::codec::utf8_lossy(bytes);
+  if (auto ok = base::codec::check_utf8(bytes); !ok) return std::unexpected(std::move(ok.error()));
   return std::string(bytes);
 }
 
 std::size_t encoded_size(std::size_t size, DataFormat format) {
   switch (format) {
     case DataFormat::Hex: return size * 2;
-    case DataFormat::Base64: return codec::base64_encoded_size(size);
+    case DataFormat::Base64: return base::codec::base64_encoded_size(size);
     case DataFormat::Text: break;
   }
   return 0;
@@ -45,10 +45,10 @@ void append_encoded(std::string& out, std::string_view bytes, DataFormat format)
   const std::size_t size = at + encoded_size(bytes.size(), format);
   // libstdc++ 12 may pass the grown capacity rather than the size asked for.
   out.resize_and_overwrite(size, [&](char* p, std::size_t) {
-    if (format == DataFormat::Hex) codec::hex_encode_to(bytes, p + at);
-    if (format == DataFormat::Base64) codec::base64_encode_to(bytes, p + at);
+    if (format == DataFormat::Hex) base::codec::hex_encode_to(bytes, p + at);
+    if (format == DataFormat::Base64) base::codec::base64_encode_to(bytes, p + at);
     return size;
   });
 }
 
-}  // namespace bren_vale::crypto_algorithm
+}  // namespace bren_vale::common_tools::crypto_algorithm

@@ -7,7 +7,7 @@
 #include "base/error.hpp"
 #include "common_tools/crypto_algorithm/cipher_kinds.hpp"
 
-namespace bren_vale::crypto_algorithm {
+namespace bren_vale::common_tools::crypto_algorithm {
 
 // How the text form reads bytes that are not UTF-8.
 enum class TextRule { Strict, Lossy };
@@ -25,4 +25,4 @@ std::size_t encoded_size(std::size_t size, DataFormat format);
 // grows on the way.
 void append_encoded(std::string& out, std::string_view bytes, DataFormat format);
 
-}  // namespace bren_vale::crypto_algorithm
+}  // namespace bren_vale::common_tools::crypto_algorithm

@@ -10,7 +10,7 @@
 #include "common_tools/crypto_algorithm/sm3.hpp"
 #include "common_tools/crypto_algorithm/wipe.hpp"
 
-namespace bren_vale::crypto_algorithm::sm2 {
+namespace bren_vale::common_tools::crypto_algorithm::sm2 {
 
 namespace {
 
@@ -113,7 +113,7 @@ KeyPairText generate_key_pair(const Curve& curve) {
             multiply(curve, d.get(), nullptr, ctx.get(), x, y) &&
             BN_bn2binpad(d.get(), reinterpret_cast<unsigned char*>(dbytes.data()), kCoordSize) == kCoordSize;
   if (!ok) throw std::runtime_error("SM2 key generation failed");
-  return {"04" + codec::hex_encode(x) + codec::hex_encode(y), codec::hex_encode(dbytes)};
+  return {"04" + base::codec::hex_encode(x) + base::codec::hex_encode(y), base::codec::hex_encode(dbytes)};
 }
 
 Point public_point(const Curve& curve, std::string_view x, std::string_view y) {
@@ -201,4 +201,4 @@ std::optional<std::string> decrypt(const Curve& curve, const BIGNUM* d, std::str
   return m;
 }
 
-}  // namespace bren_vale::crypto_algorithm::sm2
+}  // namespace bren_vale::common_tools::crypto_algorithm::sm2

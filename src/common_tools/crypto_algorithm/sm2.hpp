@@ -14,7 +14,7 @@
 
 #include "common_tools/crypto_algorithm/cipher_kinds.hpp"
 
-namespace bren_vale::crypto_algorithm::sm2 {
+namespace bren_vale::common_tools::crypto_algorithm::sm2 {
 
 inline constexpr std::size_t kCoordSize = 32;
 inline constexpr std::size_t kMinCiphertext = 1 + 2 * kCoordSize + 32;  // 97
@@ -76,4 +76,4 @@ std::optional<std::string> decrypt(const Curve& curve, const BIGNUM* d, std::str
 // KDF of GB/T 32918.4 with SM3: klen bytes from z.
 std::string kdf(std::string_view z, std::size_t klen);
 
-}  // namespace bren_vale::crypto_algorithm::sm2
+}  // namespace bren_vale::common_tools::crypto_algorithm::sm2

@@ -7,7 +7,7 @@
 #include "common_tools/crypto_algorithm/wipe.hpp"
 #include "log/log.hpp"
 
-namespace bren_vale::crypto_algorithm {
+namespace bren_vale::common_tools::crypto_algorithm {
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr std::string_view kEncodedMark = "reach5";
 
 // The public key bytes without one leading 0x04, as x (32 bytes) || y (the rest).
 base::Result<std::string> read_public_key_bytes(std::string_view text, DataFormat format) {
-  if (format == DataFormat::Hex) return codec::hex_decode(text.starts_with("04") ? text.substr(2) : text);
+  if (format == DataFormat::Hex) return base::codec::hex_decode(text.starts_with("04") ? text.substr(2) : text);
   auto bytes = decode_by_format(text, DataFormat::Base64);
   if (bytes && !bytes->empty() && (*bytes)[0] == '\x04') bytes->erase(0, 1);
   return bytes;
@@ -44,7 +44,7 @@ base::Result<sm2::Bn> parse_private_key_number(std::string_view s) {
   digits.reserve(s.size() + 1);
   for (char c : s) {
     if (c == '_') continue;
-    if (codec::hex_digit_value(c) < 0) return std::unexpected(std::string("invalid digit found in string"));
+    if (base::codec::hex_digit_value(c) < 0) return std::unexpected(std::string("invalid digit found in string"));
     digits.push_back(c);
   }
   BIGNUM* b = nullptr;
@@ -99,7 +99,7 @@ base::Result<std::string> sm2_decrypt(Sm2EncryptRequest r) {
     auto bytes = decode_by_format(*r.private_key, DataFormat::Base64);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
     WipeOnExit wipe_bytes(*bytes);
-    key_text = codec::hex_encode(*bytes);
+    key_text = base::codec::hex_encode(*bytes);
   } else {
     key_text = *r.private_key;
   }
@@ -126,4 +126,4 @@ base::Result<std::string> sm2_decrypt(Sm2EncryptRequest r) {
   return std::move(*text);
 }
 
-}  // namespace bren_vale::crypto_algorithm
+}  // namespace bren_vale::common_tools::crypto_algorithm

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "common_tools/json/value.hpp"
+#include "json/value.hpp"
 
 #include "base/error.hpp"
 #include "common_tools/crypto_algorithm/cipher_request.hpp"
 #include "common_tools/crypto_algorithm/sm2.hpp"
 
-namespace bren_vale::crypto_algorithm {
+namespace bren_vale::common_tools::crypto_algorithm {
 
 namespace sm2 {
 json::Value to_json(const KeyPairText& keys);
@@ -32,4 +32,4 @@ base::Result<sm2::Bn> parse_private_key_number(std::string_view text);
 base::Result<std::string> sm2_encrypt_with(Sm2EncryptRequest request, const sm2::Curve& curve,
                                            const sm2::ScalarSource& k_source);
 
-}  // namespace bren_vale::crypto_algorithm
+}  // namespace bren_vale::common_tools::crypto_algorithm

@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace bren_vale::crypto_algorithm {
+namespace bren_vale::common_tools::crypto_algorithm {
 
 namespace {
 
@@ -28,4 +28,4 @@ Sm3Digest sm3_digest(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
-}  // namespace bren_vale::crypto_algorithm
+}  // namespace bren_vale::common_tools::crypto_algorithm

@@ -8,7 +8,7 @@
 #include "common_tools/crypto_algorithm/wipe.hpp"
 #include "platform/huge_pages.hpp"
 
-namespace bren_vale::crypto_algorithm {
+namespace bren_vale::common_tools::crypto_algorithm {
 
 namespace {
 
@@ -107,4 +107,4 @@ base::Result<std::string> sm4_decrypt(Sm4EncryptRequest request) {
   return std::move(*text);
 }
 
-}  // namespace bren_vale::crypto_algorithm
+}  // namespace bren_vale::common_tools::crypto_algorithm

@@ -6,7 +6,7 @@
 #include "base/streamed_text.hpp"
 #include "common_tools/crypto_algorithm/cipher_request.hpp"
 
-namespace bren_vale::crypto_algorithm {
+namespace bren_vale::common_tools::crypto_algorithm {
 
 // 64 upper-case hex digits; never fails.
 base::Result<std::string> sm3_encrypt(const std::string& source);
@@ -15,4 +15,4 @@ base::Result<std::string> sm3_encrypt(const std::string& source);
 base::Result<base::StreamedText> sm4_encrypt(Sm4EncryptRequest request);
 base::Result<std::string> sm4_decrypt(Sm4EncryptRequest request);
 
-}  // namespace bren_vale::crypto_algorithm
+}  // namespace bren_vale::common_tools::crypto_algorithm

@@ -10,7 +10,7 @@
 
 #include "platform/huge_pages.hpp"
 
-namespace bren_vale::crypto_algorithm {
+namespace bren_vale::common_tools::crypto_algorithm {
 
 namespace {
 
@@ -109,4 +109,4 @@ std::optional<std::string> sm4_decrypt_padded(Sm4Mode mode, std::string_view key
   return out;
 }
 
-}  // namespace bren_vale::crypto_algorithm
+}  // namespace bren_vale::common_tools::crypto_algorithm

@@ -8,7 +8,7 @@
 
 #include "common_tools/crypto_algorithm/cipher_kinds.hpp"
 
-namespace bren_vale::crypto_algorithm {
+namespace bren_vale::common_tools::crypto_algorithm {
 
 inline constexpr std::size_t kSm4BlockSize = 16;
 inline constexpr std::size_t kSm4KeySize = 16;
@@ -33,4 +33,4 @@ bool sm4_encrypt_padded(Sm4Mode mode, std::string_view key, std::string_view iv,
 std::optional<std::string> sm4_decrypt_padded(Sm4Mode mode, std::string_view key, std::string_view iv,
                                               std::string_view ciphertext);
 
-}  // namespace bren_vale::crypto_algorithm
+}  // namespace bren_vale::common_tools::crypto_algorithm

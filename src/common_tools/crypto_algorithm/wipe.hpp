@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace bren_vale::crypto_algorithm {
+namespace bren_vale::common_tools::crypto_algorithm {
 
 class WipeOnExit {
  public:
@@ -17,4 +17,4 @@ class WipeOnExit {
   std::string& s_;
 };
 
-}  // namespace bren_vale::crypto_algorithm
+}  // namespace bren_vale::common_tools::crypto_algorithm

@@ -9,7 +9,7 @@
 #include "platform/os_error.hpp"
 #include "platform/regular_file.hpp"
 
-namespace bren_vale::digest {
+namespace bren_vale::common_tools::digest {
 
 namespace {
 
@@ -91,4 +91,4 @@ base::Result<DigestResponse> digest_all(const std::optional<std::string>& text,
   return out;
 }
 
-}  // namespace bren_vale::digest
+}  // namespace bren_vale::common_tools::digest

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/error.hpp"
-#include "common_tools/json/value.hpp"
+#include "json/value.hpp"
 
-namespace bren_vale::digest {
+namespace bren_vale::common_tools::digest {
 
 struct FileDigest {
   std::string file_name;  // the path exactly as given
@@ -30,4 +30,4 @@ json::Value to_json(const DigestResponse& r);
 base::Result<DigestResponse> digest_all(const std::optional<std::string>& text,
                                         const std::optional<std::vector<std::string>>& files);
 
-}  // namespace bren_vale::digest
+}  // namespace bren_vale::common_tools::digest

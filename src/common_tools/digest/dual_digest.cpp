@@ -2,7 +2,7 @@
 
 #include "base/codec/percent.hpp"
 
-namespace bren_vale::digest {
+namespace bren_vale::common_tools::digest {
 
 namespace {
 
@@ -25,7 +25,7 @@ bool finish_hex(EVP_MD_CTX* ctx, std::string& out) {
   unsigned char buf[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   if (EVP_DigestFinal_ex(ctx, buf, &len) != 1) return false;
-  out = codec::hex_encode(std::string_view(reinterpret_cast<const char*>(buf), len));
+  out = base::codec::hex_encode(std::string_view(reinterpret_cast<const char*>(buf), len));
   return true;
 }
 
@@ -56,4 +56,4 @@ base::Result<HexDigests> DualDigest::finish() {
   return out;
 }
 
-}  // namespace bren_vale::digest
+}  // namespace bren_vale::common_tools::digest

@@ -7,7 +7,7 @@
 
 #include "base/error.hpp"
 
-namespace bren_vale::digest {
+namespace bren_vale::common_tools::digest {
 
 struct HexDigests {
   std::string md5;
@@ -31,4 +31,4 @@ class DualDigest {
   bool ok_;
 };
 
-}  // namespace bren_vale::digest
+}  // namespace bren_vale::common_tools::digest

@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "common_tools/json/document.hpp"
-#include "common_tools/json/pretty_writer.hpp"
+#include "json/document.hpp"
+#include "json/pretty_writer.hpp"
 #include "platform/huge_pages.hpp"
 
-namespace bren_vale::format {
+namespace bren_vale::common_tools::format {
 
 namespace {
 
@@ -50,4 +50,4 @@ base::Result<base::StreamedText> format_pretty_json_reply(std::string_view sourc
   return text;
 }
 
-}  // namespace bren_vale::format
+}  // namespace bren_vale::common_tools::format

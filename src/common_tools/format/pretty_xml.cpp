@@ -2,7 +2,7 @@
 
 #include "common_tools/format/xml_reader.hpp"
 
-namespace bren_vale::format {
+namespace bren_vale::common_tools::format {
 
 base::Result<std::string> format_pretty_xml(std::string_view source) {
   XmlReader reader(source);
@@ -76,4 +76,4 @@ base::Result<std::string> format_pretty_xml(std::string_view source) {
   return out;
 }
 
-}  // namespace bren_vale::format
+}  // namespace bren_vale::common_tools::format

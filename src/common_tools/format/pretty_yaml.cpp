@@ -6,7 +6,7 @@
 #include "common_tools/format/yaml_writer.hpp"
 #include "log/log.hpp"
 
-namespace bren_vale::format {
+namespace bren_vale::common_tools::format {
 
 namespace {
 
@@ -34,4 +34,4 @@ base::Result<base::StreamedText> format_pretty_yaml_reply(std::string_view sourc
   return text;
 }
 
-}  // namespace bren_vale::format
+}  // namespace bren_vale::common_tools::format

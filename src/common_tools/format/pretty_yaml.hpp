@@ -5,7 +5,7 @@
 #include "base/error.hpp"
 #include "base/streamed_text.hpp"
 
-namespace bren_vale::format {
+namespace bren_vale::common_tools::format {
 
 inline constexpr std::string_view kLogTarget = "bren_vale::common_tools::format";
 
@@ -15,4 +15,4 @@ base::Result<std::string> format_pretty_yaml(std::string_view source);
 // whole. The source must outlive the reply.
 base::Result<base::StreamedText> format_pretty_yaml_reply(std::string_view source);
 
-}  // namespace bren_vale::format
+}  // namespace bren_vale::common_tools::format

@@ -2,7 +2,7 @@
 
 #include "base/codec/debug_quote.hpp"
 
-namespace bren_vale::format {
+namespace bren_vale::common_tools::format {
 
 namespace {
 
@@ -128,10 +128,10 @@ std::expected<std::optional<XmlEvent>, XmlError> XmlReader::end_tag() {
   i_ = gt == std::string_view::npos ? s_.size() : gt + 1;
   std::string_view name = trim_end(raw);
   if (open_.empty())
-    return fail(lt + 2, "EndEventMismatch { expected: \"\", found: " + codec::debug_quote(raw) + " }");
+    return fail(lt + 2, "EndEventMismatch { expected: \"\", found: " + base::codec::debug_quote(raw) + " }");
   if (open_.back() != name)
-    return fail(lt + 2, "EndEventMismatch { expected: " + codec::debug_quote(open_.back()) +
-                            ", found: " + codec::debug_quote(name) + " }");
+    return fail(lt + 2, "EndEventMismatch { expected: " + base::codec::debug_quote(open_.back()) +
+                            ", found: " + base::codec::debug_quote(name) + " }");
   open_.pop_back();
   return XmlEvent{XmlKind::End, name};
 }
@@ -175,4 +175,4 @@ std::expected<std::optional<XmlEvent>, XmlError> XmlReader::element() {
   return XmlEvent{XmlKind::Start, body};
 }
 
-}  // namespace bren_vale::format
+}  // namespace bren_vale::common_tools::format

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace bren_vale::format {
+namespace bren_vale::common_tools::format {
 
 enum class XmlKind { Start, End, Empty, Text, CData, Comment, Decl, PI, DocType };
 
@@ -46,4 +46,4 @@ class XmlReader {
   std::expected<std::optional<XmlEvent>, XmlError> element();
 };
 
-}  // namespace bren_vale::format
+}  // namespace bren_vale::common_tools::format

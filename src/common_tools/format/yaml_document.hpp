@@ -11,7 +11,7 @@
 #include "base/error.hpp"
 #include "common_tools/format/yaml_value.hpp"
 
-namespace bren_vale::format {
+namespace bren_vale::common_tools::format {
 
 enum class YamlEventType : std::uint8_t { Scalar, SeqStart, SeqEnd, MapStart, MapEnd, Alias };
 
@@ -89,4 +89,4 @@ struct YamlScalar {
 // error text lacks the path and the place, which the reader adds.
 base::Result<YamlScalar> read_scalar(const YamlDocument& doc, const YamlEvent& e);
 
-}  // namespace bren_vale::format
+}  // namespace bren_vale::common_tools::format

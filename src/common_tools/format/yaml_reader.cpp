@@ -14,10 +14,10 @@
 
 #include "base/codec/debug_quote.hpp"
 #include "common_tools/format/yaml_scalar.hpp"
-#include "common_tools/json/number_format.hpp"
+#include "json/number_format.hpp"
 #include "platform/huge_pages.hpp"
 
-namespace bren_vale::format {
+namespace bren_vale::common_tools::format {
 
 namespace {
 
@@ -280,7 +280,7 @@ std::string describe_key(const YamlValue& key) {
       if (std::isnan(key.f)) return "with key .nan";
       if (std::isinf(key.f)) return key.f < 0 ? "with key -.inf" : "with key .inf";
       return "with key " + json::format_float(key.f);
-    case K::Str: return "with key " + codec::debug_quote(key.text);
+    case K::Str: return "with key " + base::codec::debug_quote(key.text);
     default: return "in YAML map";
   }
 }
@@ -544,7 +544,7 @@ base::Result<YamlScalar> plain(std::string_view s) {
 }
 
 std::unexpected<base::Error> invalid_value(std::string_view s, std::string_view expected) {
-  return base::fail("invalid value: string " + codec::debug_quote(s) + ", expected " + std::string(expected));
+  return base::fail("invalid value: string " + base::codec::debug_quote(s) + ", expected " + std::string(expected));
 }
 
 }  // namespace
@@ -636,4 +636,4 @@ base::Result<YamlDocument> read_yaml_document(std::string_view text) {
   return doc;
 }
 
-}  // namespace bren_vale::format
+}  // namespace bren_vale::common_tools::format

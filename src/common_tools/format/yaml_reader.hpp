@@ -11,11 +11,11 @@
 #include "common_tools/format/yaml_document.hpp"
 #include "common_tools/format/yaml_value.hpp"
 
-namespace bren_vale::format {
+namespace bren_vale::common_tools::format {
 
 base::Result<YamlValue> read_yaml(std::string_view text);
 // The same reading and checks, the same errors; the document is kept as its
 // events rather than built into a value, with views into text.
 base::Result<YamlDocument> read_yaml_document(std::string_view text);
 
-}  // namespace bren_vale::format
+}  // namespace bren_vale::common_tools::format

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace bren_vale::format {
+namespace bren_vale::common_tools::format {
 
 namespace {
 
@@ -191,4 +191,4 @@ PlainKind yaml_plain_kind(std::string_view s) {
   return PlainKind::Str;
 }
 
-}  // namespace bren_vale::format
+}  // namespace bren_vale::common_tools::format

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace bren_vale::format {
+namespace bren_vale::common_tools::format {
 
 bool yaml_is_null(std::string_view s);  // ~, null, Null, NULL (not the empty text)
 std::optional<bool> yaml_bool(std::string_view s);
@@ -39,4 +39,4 @@ std::optional<PlainKind> yaml_canonical_number(std::string_view s);
 // The kind a plain scalar text reads as.
 PlainKind yaml_plain_kind(std::string_view s);
 
-}  // namespace bren_vale::format
+}  // namespace bren_vale::common_tools::format

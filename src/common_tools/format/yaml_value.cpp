@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-namespace bren_vale::format {
+namespace bren_vale::common_tools::format {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::size_t hash_value(const YamlValue& v) {
   return h;
 }
 
-}  // namespace bren_vale::format
+}  // namespace bren_vale::common_tools::format

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace bren_vale::format {
+namespace bren_vale::common_tools::format {
 
 struct YamlValue {
   enum class Kind : std::uint8_t { Null, Bool, U64, I64, F64, Str, Seq, Map, Tagged };
@@ -24,4 +24,4 @@ struct YamlValue {
 bool operator==(const YamlValue& a, const YamlValue& b);
 std::size_t hash_value(const YamlValue& v);
 
-}  // namespace bren_vale::format
+}  // namespace bren_vale::common_tools::format

@@ -9,10 +9,10 @@
 
 #include "base/codec/utf8.hpp"
 #include "common_tools/format/yaml_scalar.hpp"
-#include "common_tools/json/number_format.hpp"
+#include "json/number_format.hpp"
 #include "platform/huge_pages.hpp"
 
-namespace bren_vale::format {
+namespace bren_vale::common_tools::format {
 
 namespace {
 
@@ -38,7 +38,7 @@ bool is_blank_or_end(const Chars& cs, std::size_t k) {
 // Into a buffer that serves every scalar of a document.
 const std::vector<char32_t>& scalars_of(std::string_view s, std::vector<char32_t>& cs) {
   cs.clear();
-  for (std::size_t i = 0; i < s.size();) cs.push_back(codec::next_scalar(s, i));
+  for (std::size_t i = 0; i < s.size();) cs.push_back(base::codec::next_scalar(s, i));
   return cs;
 }
 
@@ -434,7 +434,7 @@ class Emitter {
   }
 
   void put_scalar(char32_t c) {
-    codec::append_utf8(out, c);
+    base::codec::append_utf8(out, c);
     ++column_;
   }
 
@@ -443,7 +443,7 @@ class Emitter {
     if (c == '\n') {
       put_break();
     } else {
-      codec::append_utf8(out, c);
+      base::codec::append_utf8(out, c);
       column_ = 0;
     }
   }
@@ -587,4 +587,4 @@ void write_yaml(const YamlDocument& doc, const std::function<void(std::string_vi
   e.document(EventTree{doc}.resolve(0));
 }
 
-}  // namespace bren_vale::format
+}  // namespace bren_vale::common_tools::format

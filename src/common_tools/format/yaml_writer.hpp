@@ -10,7 +10,7 @@
 #include "common_tools/format/yaml_document.hpp"
 #include "common_tools/format/yaml_value.hpp"
 
-namespace bren_vale::format {
+namespace bren_vale::common_tools::format {
 
 std::string write_yaml(const YamlValue& v);
 // The same text, written from a checked document's events.
@@ -18,4 +18,4 @@ std::string write_yaml(const YamlDocument& doc);
 // The same text given to `piece` in order, in pieces of about 64 KiB.
 void write_yaml(const YamlDocument& doc, const std::function<void(std::string_view)>& piece);
 
-}  // namespace bren_vale::format
+}  // namespace bren_vale::common_tools::format

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 inline std::optional<std::uint32_t> be32(std::span<const std::uint8_t> d, std::size_t at) {
   if (d.size() < 4 || at > d.size() - 4) return std::nullopt;
@@ -21,4 +21,4 @@ inline std::optional<std::uint16_t> le16(std::span<const std::uint8_t> d, std::s
   return static_cast<std::uint16_t>(d[at] | (d[at + 1] << 8));
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -8,7 +8,7 @@
 
 #include "platform/os_error.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 namespace {
 constexpr std::size_t kFileBuffer = 8192;
@@ -71,4 +71,4 @@ bool FileSink::close() {
   return ok;
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 class ByteSink {
  public:
@@ -48,4 +48,4 @@ class FileSink final : public ByteSink {
   std::vector<std::uint8_t> buffer_;
 };
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

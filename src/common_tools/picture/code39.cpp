@@ -7,7 +7,7 @@
 
 #include "common_tools/picture/png_writer.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 namespace {
 
@@ -84,4 +84,4 @@ base::Result<std::vector<std::uint8_t>> barcode_picture(const std::vector<std::u
   return std::move(png.bytes);
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

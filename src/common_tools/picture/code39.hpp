@@ -8,7 +8,7 @@
 #include "base/error.hpp"
 #include "common_tools/picture/byte_sink.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 // 1 for a bar module, 0 for a space: start, a gap, each character and a gap,
 // stop. No check character.
@@ -20,4 +20,4 @@ inline constexpr std::uint32_t kPixelsPerModule = 10;
 // The PNG (RGBA, 8-bit) of the modules, or "Could not generate barcode data".
 base::Result<std::vector<std::uint8_t>> barcode_picture(const std::vector<std::uint8_t>& modules);
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -6,7 +6,7 @@
 #include "common_tools/picture/byte_reader.hpp"
 #include "common_tools/picture/decode.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 namespace {
 
@@ -128,4 +128,4 @@ base::Result<Picture> decode_dds(Bytes d, std::uint64_t allowance) {
   return pic;
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -1,6 +1,6 @@
 #include "common_tools/picture/decode.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 std::unexpected<base::Error> format_error(Format format, std::string_view cause) {
   std::string text = "Format error decoding ";
@@ -29,4 +29,4 @@ base::Result<Picture> decode_picture(Format format, Bytes data, std::uint64_t al
   return std::unexpected("The image format " + std::string(format_name(format)) + " is not supported");
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -8,7 +8,7 @@
 #include "common_tools/picture/formats.hpp"
 #include "common_tools/picture/picture.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 using Bytes = std::span<const std::uint8_t>;
 
@@ -35,4 +35,4 @@ base::Result<Picture> decode_with_stb(Format format, Bytes data, std::uint64_t a
 
 std::unexpected<base::Error> format_error(Format format, std::string_view cause);
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -15,7 +15,7 @@
 #include "common_tools/picture/byte_reader.hpp"
 #include "common_tools/picture/decode.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 namespace {
 
@@ -236,4 +236,4 @@ base::Result<Picture> decode_exr(Bytes data, std::uint64_t allowance) {
   }
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

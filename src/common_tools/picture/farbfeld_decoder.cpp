@@ -5,7 +5,7 @@
 #include "common_tools/picture/byte_reader.hpp"
 #include "common_tools/picture/decode.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 base::Result<Picture> decode_farbfeld(Bytes data, std::uint64_t allowance) {
   auto w = be32(data, 8), h = be32(data, 12);
@@ -20,4 +20,4 @@ base::Result<Picture> decode_farbfeld(Bytes data, std::uint64_t allowance) {
   return pic;
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -6,7 +6,7 @@
 
 #include "base/codec/utf8.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 std::string_view format_name(Format format) {
   switch (format) {
@@ -86,7 +86,7 @@ std::optional<Format> format_from_extension(const std::filesystem::path& path) {
   // A name whose only dot is its first character has no extension.
   if (dot == std::string::npos || dot == 0) return std::nullopt;
   std::string ext = name.substr(dot + 1);
-  if (!codec::check_utf8(ext)) return std::nullopt;
+  if (!base::codec::check_utf8(ext)) return std::nullopt;
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
   for (const auto& e : kExtensions)
@@ -101,4 +101,4 @@ std::optional<Format> format_from_signature(std::span<const std::uint8_t> bytes)
   return std::nullopt;
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

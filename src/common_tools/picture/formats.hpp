@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 enum class Format { Png, Jpeg, Gif, WebP, Pnm, Tiff, Tga, Dds, Bmp, Ico, Hdr, OpenExr, Farbfeld, Avif, Qoi };
 
@@ -20,4 +20,4 @@ std::optional<Format> format_from_extension(const std::filesystem::path& path);
 // By the first row of the signature table that starts the first 16 bytes.
 std::optional<Format> format_from_signature(std::span<const std::uint8_t> bytes);
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -7,7 +7,7 @@
 
 #include "common_tools/picture/decode.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 namespace {
 
@@ -97,4 +97,4 @@ base::Result<Picture> decode_gif(Bytes data, std::uint64_t allowance) {
   }
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -3,7 +3,7 @@
 #include "common_tools/picture/byte_reader.hpp"
 #include "common_tools/picture/decode.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 namespace {
 
@@ -103,4 +103,4 @@ base::Result<Picture> decode_ico(Bytes data, std::uint64_t allowance) {
   return decode_dib(entry, allowance);
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -8,7 +8,7 @@
 
 #include "common_tools/picture/decode.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 namespace {
 
@@ -101,4 +101,4 @@ base::Result<Picture> decode_jpeg(Bytes data, std::uint64_t allowance) {
   return picture;
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -7,7 +7,7 @@
 #include "platform/known_folders.hpp"
 #include "platform/random.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 std::string random_uuid_v4() {
   std::array<std::uint8_t, 16> b{};
@@ -35,8 +35,8 @@ base::Result<std::filesystem::path> picture_output_path() {
 }
 
 base::Result<std::string> output_path_text(const std::filesystem::path& path) {
-  if (!codec::check_utf8(path.native())) return base::fail("获取文件路径失败");
+  if (!base::codec::check_utf8(path.native())) return base::fail("获取文件路径失败");
   return path.native();
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

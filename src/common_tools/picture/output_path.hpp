@@ -6,7 +6,7 @@
 
 #include "base/error.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 // First stage: the path, or "获取用户目录失败".
 base::Result<std::filesystem::path> picture_output_path();
@@ -17,4 +17,4 @@ base::Result<std::string> output_path_text(const std::filesystem::path& path);
 // the random source fails.
 std::string random_uuid_v4();
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

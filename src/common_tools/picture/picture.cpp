@@ -1,6 +1,6 @@
 #include "common_tools/picture/picture.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 std::string_view layout_name(Layout layout) {
   switch (layout) {
@@ -71,4 +71,4 @@ base::Result<Picture> allocate_picture(std::uint32_t width, std::uint32_t height
   return p;
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

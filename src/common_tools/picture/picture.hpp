@@ -10,7 +10,7 @@
 
 #include "base/error.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 enum class Layout { L8, La8, Rgb8, Rgba8, L16, La16, Rgb16, Rgba16, Rgb32F, Rgba32F };
 
@@ -41,4 +41,4 @@ base::Result<std::size_t> checked_size(std::uint64_t width, std::uint64_t height
 // A picture with its pixel buffer allocated (zeroed) after the allowance check.
 base::Result<Picture> allocate_picture(std::uint32_t width, std::uint32_t height, Layout layout, std::uint64_t allowance);
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

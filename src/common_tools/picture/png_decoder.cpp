@@ -6,7 +6,7 @@
 
 #include "common_tools/picture/decode.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 namespace {
 
@@ -113,4 +113,4 @@ base::Result<Picture> decode_png(Bytes data, std::uint64_t allowance) {
   return picture;
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 namespace {
 
@@ -181,4 +181,4 @@ base::Result<void> write_png_repeated_row(const PngHeader& h, const std::uint8_t
   return std::unexpected(sink.error());
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

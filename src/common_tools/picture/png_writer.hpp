@@ -7,7 +7,7 @@
 #include "common_tools/picture/byte_sink.hpp"
 #include "common_tools/picture/picture.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 // Gives the bytes of row y, already in PNG sample order.
 using RowSource = std::function<const std::uint8_t*(std::uint32_t y)>;
@@ -34,4 +34,4 @@ base::Result<void> write_png_repeated_row(const PngHeader& header, const std::ui
 // "The decoder for Png does not support the color type `Rgb32F`" (or Rgba32F).
 base::Result<void> write_png(const Picture& picture, ByteSink& sink);
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

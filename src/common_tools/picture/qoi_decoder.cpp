@@ -10,7 +10,7 @@
 #include "common_tools/picture/byte_reader.hpp"
 #include "common_tools/picture/decode.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 base::Result<Picture> decode_qoi(Bytes data, std::uint64_t allowance) {
   auto w = be32(data, 4), h = be32(data, 8);
@@ -35,4 +35,4 @@ base::Result<Picture> decode_qoi(Bytes data, std::uint64_t allowance) {
   return pic;
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -6,7 +6,7 @@
 
 #include "base/product.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 namespace {
 
@@ -52,9 +52,9 @@ std::string qr_svg_text(const qrcodegen::QrCode& qr, int size) {
   out += "<svg width=\"" + s + "\" height=\"" + s +
          "\" shape-rendering=\"crispEdges\" version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\">\n";
   out += "\t<desc>";
-  out += product::kName;
+  out += base::product::kName;
   out += " ";
-  out += product::kVersion;
+  out += base::product::kVersion;
   out += "</desc>\n";
   out += "\t<rect width=\"" + s + "\" height=\"" + s + "\" fill=\"#FFF\"/>\n";
   out += "\t<path d=\"";
@@ -86,4 +86,4 @@ std::vector<std::uint8_t> qr_grey_picture(const qrcodegen::QrCode& qr, int size)
   return raster;
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

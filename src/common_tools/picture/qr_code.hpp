@@ -8,7 +8,7 @@
 
 #include "base/error.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 // One segment for the whole text (none for the empty text), the smallest
 // version at level L, the level raised while it still fits.
@@ -25,4 +25,4 @@ std::string qr_svg_text(const qrcodegen::QrCode& qr, int size);
 // size × size grey bytes: 255 light, 0 dark.
 std::vector<std::uint8_t> qr_grey_picture(const qrcodegen::QrCode& qr, int size);
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -21,7 +21,7 @@
 
 #include "common_tools/picture/decode.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 namespace {
 
@@ -73,4 +73,4 @@ base::Result<Picture> decode_with_stb(Format format, Bytes data, std::uint64_t a
   return pic;
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

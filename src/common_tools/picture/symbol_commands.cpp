@@ -11,7 +11,7 @@
 #include "common_tools/picture/png_writer.hpp"
 #include "common_tools/picture/qr_code.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr int kSvgSize = 2048;
 constexpr int kPngSize = 1024;
 
 std::string base64_of(const std::vector<std::uint8_t>& bytes) {
-  return codec::base64_encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return base::codec::base64_encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ std::string base64_of(const std::vector<std::uint8_t>& bytes) {
 base::Result<std::string> get_qrcode(const std::string& text) {
   auto qr = encode_qr_text(text);
   if (!qr) return std::unexpected(qr.error());
-  return codec::base64_encode(qr_svg_text(*qr, kSvgSize));
+  return base::codec::base64_encode(qr_svg_text(*qr, kSvgSize));
 }
 
 base::Result<std::string> export_qrcode(const std::string& text) {
@@ -73,4 +73,4 @@ base::Result<std::string> export_barcode(const std::string& text) {
   return output_path_text(*path);
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -4,7 +4,7 @@
 
 #include "base/error.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 // Base64 of a 2048 × 2048 SVG document.
 base::Result<std::string> get_qrcode(const std::string& text);
@@ -15,4 +15,4 @@ base::Result<std::string> get_barcode(const std::string& text);
 // The same PNG bytes in a file in the home folder; replies with its path.
 base::Result<std::string> export_barcode(const std::string& text);
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -10,7 +10,7 @@
 
 #include "common_tools/picture/decode.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 namespace {
 
@@ -139,4 +139,4 @@ base::Result<Picture> decode_tiff(Bytes data, std::uint64_t allowance) {
   return pic;
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -6,7 +6,7 @@
 
 #include "common_tools/picture/decode.hpp"
 
-namespace bren_vale::picture {
+namespace bren_vale::common_tools::picture {
 
 namespace {
 
@@ -65,4 +65,4 @@ base::Result<Picture> decode_webp(Bytes data, std::uint64_t allowance) {
   return pic;
 }
 
-}  // namespace bren_vale::picture
+}  // namespace bren_vale::common_tools::picture

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "common_tools/json/value_reasons.hpp"
-#include "common_tools/json/writer.hpp"
+#include "json/value_reasons.hpp"
+#include "json/writer.hpp"
 
 namespace bren_vale::common_tools::sql_lite {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/error.hpp"
-#include "common_tools/json/value.hpp"
+#include "json/value.hpp"
 
 namespace bren_vale::common_tools::sql_lite {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/error.hpp"
-#include "common_tools/json/value.hpp"
 #include "common_tools/sql_lite/menu_config.hpp"
-#include "sql_lite/connection.hpp"
+#include "json/value.hpp"
+#include "sql_lite/connection/menu_database.hpp"
 
 namespace bren_vale::common_tools::sql_lite {
 

@@ -1,6 +1,6 @@
 #include "common_tools/timestamp/civil_days.hpp"
 
-namespace bren_vale::timestamp {
+namespace bren_vale::common_tools::timestamp {
 
 // Counting from 0000-03-01 puts the leap day at the end of each year; an era
 // is one 400-year cycle of 146097 days.
@@ -37,4 +37,4 @@ int days_in_month(std::int64_t year, int month) {
   return month == 2 && is_leap_year(year) ? 29 : kDays[month - 1];
 }
 
-}  // namespace bren_vale::timestamp
+}  // namespace bren_vale::common_tools::timestamp

@@ -3,7 +3,7 @@
 // arithmetic, for years far beyond what std::chrono can hold.
 #include <cstdint>
 
-namespace bren_vale::timestamp {
+namespace bren_vale::common_tools::timestamp {
 
 struct CivilDate {
   std::int64_t year;  // astronomical: year 0 precedes year 1
@@ -24,4 +24,4 @@ constexpr std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 }
 constexpr std::int64_t floor_mod(std::int64_t a, std::int64_t b) { return a - floor_div(a, b) * b; }
 
-}  // namespace bren_vale::timestamp
+}  // namespace bren_vale::common_tools::timestamp

@@ -5,7 +5,7 @@
 
 #include "common_tools/timestamp/civil_days.hpp"
 
-namespace bren_vale::timestamp {
+namespace bren_vale::common_tools::timestamp {
 
 namespace {
 
@@ -215,4 +215,4 @@ std::expected<std::int64_t, ReadError> read_datetime(std::string_view text) {
   return utc;
 }
 
-}  // namespace bren_vale::timestamp
+}  // namespace bren_vale::common_tools::timestamp

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace bren_vale::timestamp {
+namespace bren_vale::common_tools::timestamp {
 
 // Supported years, and the Unix timestamps of their first and last UTC second.
 inline constexpr std::int64_t kMinYear = -262144;
@@ -29,4 +29,4 @@ std::string_view read_error_text(ReadError e);
 // The Unix timestamp that a full text (offset included) names.
 std::expected<std::int64_t, ReadError> read_datetime(std::string_view text);
 
-}  // namespace bren_vale::timestamp
+}  // namespace bren_vale::common_tools::timestamp

@@ -6,7 +6,7 @@
 #include "common_tools/timestamp/datetime_text.hpp"
 #include "log/log.hpp"
 
-namespace bren_vale::timestamp {
+namespace bren_vale::common_tools::timestamp {
 
 namespace {
 
@@ -42,4 +42,4 @@ base::Result<std::string> format_datetime_to_timestamp(const std::string& source
   return text;
 }
 
-}  // namespace bren_vale::timestamp
+}  // namespace bren_vale::common_tools::timestamp

@@ -5,7 +5,7 @@
 
 #include "base/error.hpp"
 
-namespace bren_vale::timestamp {
+namespace bren_vale::common_tools::timestamp {
 
 inline constexpr std::int64_t kZoneOffset = 8 * 3600;
 
@@ -14,4 +14,4 @@ base::Result<std::string> get_current_timestamp();
 base::Result<std::string> format_timestamp_to_datetime(std::int64_t timestamp);
 base::Result<std::string> format_datetime_to_timestamp(const std::string& source);
 
-}  // namespace bren_vale::timestamp
+}  // namespace bren_vale::common_tools::timestamp

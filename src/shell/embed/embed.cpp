@@ -82,11 +82,11 @@ int pages(const fs::path& dir, const fs::path& out_path) {
     }
     write_bytes(out, "kPage" + std::to_string(i), packed.data(), packed_size);
     entries.push_back({"/" + fs::relative(files[i], dir).generic_string(), content.size(),
-                       bren_vale::shell::type_by_content(content)});
+                       bren_vale::protocol::type_by_content(content)});
     raw_total += content.size();
     packed_total += packed_size;
   }
-  out << "\nconst PageAsset kPages[] = {\n";
+  out << "\nconst protocol::PageAsset kPages[] = {\n";
   for (std::size_t i = 0; i < entries.size(); ++i) {
     out << "  {\"";
     for (char c : entries[i].path) {
@@ -97,7 +97,8 @@ int pages(const fs::path& dir, const fs::path& out_path) {
         << entries[i].sniffed_type << "\"},\n";
   }
   out << "};\n\n}  // namespace\n\n"
-         "std::span<const PageAsset> embedded_pages() { return kPages; }\n\n}  // namespace bren_vale::shell\n";
+         "std::span<const protocol::PageAsset> embedded_pages() { return kPages; }\n\n"
+         "}  // namespace bren_vale::shell\n";
   std::string text = out.str();
   if (!write_if_changed(out_path, text)) return 1;
   std::cout << "brenvale-embed: " << entries.size() << " pages, " << raw_total << " bytes stored as " << packed_total

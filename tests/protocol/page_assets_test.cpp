@@ -6,7 +6,7 @@
 
 #include "protocol/page_assets.hpp"
 
-using namespace bren_vale::shell;
+using namespace bren_vale::protocol;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/error.hpp"
-#include "common_tools/json/value.hpp"
+#include "json/value.hpp"
 
 namespace bren_vale::json {
 

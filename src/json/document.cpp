@@ -1,4 +1,4 @@
-#include "common_tools/json/document.hpp"
+#include "json/document.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -445,7 +445,7 @@ class Document::Reader {
       // through the run, the common forms checked here.
       do {
         std::size_t len = common_utf8_len(d + i, n - i);
-        if (len == 0) len = codec::valid_utf8_prefix_len(s_.substr(i, 4));
+        if (len == 0) len = base::codec::valid_utf8_prefix_len(s_.substr(i, 4));
         if (len == 0) {
           i_ = i + 1;
           return fail_here("invalid unicode code point");

@@ -1,4 +1,4 @@
-#include "common_tools/json/value.hpp"
+#include "json/value.hpp"
 
 namespace bren_vale::json {
 

@@ -1,4 +1,4 @@
-#include "common_tools/json/reader.hpp"
+#include "json/reader.hpp"
 
 namespace bren_vale::json {
 

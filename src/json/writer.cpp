@@ -1,4 +1,4 @@
-#include "common_tools/json/writer.hpp"
+#include "json/writer.hpp"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "common_tools/json/number_format.hpp"
+#include "json/number_format.hpp"
 
 namespace bren_vale::json {
 

@@ -1,4 +1,4 @@
-#include "common_tools/json/pretty_writer.hpp"
+#include "json/pretty_writer.hpp"
 
 #include <array>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/codec/utf8.hpp"
-#include "common_tools/json/number_format.hpp"
-#include "common_tools/json/writer.hpp"
+#include "json/number_format.hpp"
+#include "json/writer.hpp"
 
 namespace bren_vale::json {
 
@@ -114,7 +114,7 @@ class PrettyWriter {
       if (e.cp < 0x60 && needs_escape(static_cast<unsigned char>(e.cp)))
         out_ += inner_[e.cp];
       else
-        codec::append_utf8(out_, e.cp);
+        base::codec::append_utf8(out_, e.cp);
     }
   }
 

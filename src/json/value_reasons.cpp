@@ -1,9 +1,9 @@
-#include "common_tools/json/value_reasons.hpp"
+#include "json/value_reasons.hpp"
 
 #include <limits>
 
 #include "base/codec/debug_quote.hpp"
-#include "common_tools/json/number_format.hpp"
+#include "json/number_format.hpp"
 
 namespace bren_vale::json {
 
@@ -31,7 +31,7 @@ std::string describe_value(const Value& v) {
   if (v.is_u64()) return "integer `" + std::to_string(v.as_u64()) + "`";
   if (v.is_i64()) return "integer `" + std::to_string(v.as_i64()) + "`";
   if (v.is_f64()) return "floating point `" + plain_float(v.as_f64()) + "`";
-  if (v.is_string()) return "string " + codec::debug_quote(v.as_string());
+  if (v.is_string()) return "string " + base::codec::debug_quote(v.as_string());
   if (v.is_array()) return "sequence";
   return "map";
 }

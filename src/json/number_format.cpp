@@ -1,4 +1,4 @@
-#include "common_tools/json/number_format.hpp"
+#include "json/number_format.hpp"
 
 #include <charconv>
 #include <cmath>

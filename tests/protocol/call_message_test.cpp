@@ -3,19 +3,20 @@
 #include <string>
 
 #include "common_tools/cmd/reply_text.hpp"
-#include "common_tools/json/reader.hpp"
-#include "common_tools/json/writer.hpp"
+#include "json/reader.hpp"
+#include "json/writer.hpp"
 #include "protocol/call_message.hpp"
 
 using namespace bren_vale;
+using namespace bren_vale::common_tools;
 
 namespace {
 
 // The message buffer lives as long as the call read from it.
 struct Read {
   std::string buffer;
-  base::Result<shell::CallMessage> call;
-  explicit Read(std::string text) : buffer(std::move(text)), call(shell::read_call_message(buffer)) {}
+  base::Result<protocol::CallMessage> call;
+  explicit Read(std::string text) : buffer(std::move(text)), call(protocol::read_call_message(buffer)) {}
 };
 
 }  // namespace
@@ -77,11 +78,11 @@ TEST(CallMessage, RefusesMessagesThatAreNotOneCall) {
 }
 
 TEST(CallMessage, ErrorLineIsOneStringLiteral) {
-  EXPECT_EQ(shell::json_error_script("bad \"x\"\n"), R"(console.error("JSON error: bad \"x\"\n");)");
+  EXPECT_EQ(protocol::json_error_script("bad \"x\"\n"), R"(console.error("JSON error: bad \"x\"\n");)");
 }
 
 TEST(ReplyScript, CallsThePageFunctionOrWarns) {
-  std::string s = shell::reply_script(42, json::Value("{\"response_code\":0}"));
+  std::string s = protocol::reply_script(42, json::Value("{\"response_code\":0}"));
   EXPECT_EQ(s,
             R"((function(){var f=window["_42"];if(typeof f==="function"){f("{\"response_code\":0}");)"
             R"(}else{console.warn("[brenvale] callback id 42 not found: the page was reloaded while an operation )"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "common_tools/json/value.hpp"
+#include "json/value.hpp"
 
 namespace bren_vale::json {
 

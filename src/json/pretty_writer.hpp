@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common_tools/json/document.hpp"
+#include "json/document.hpp"
 
 namespace bren_vale::json {
 

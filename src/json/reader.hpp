@@ -4,8 +4,8 @@
 #include <expected>
 #include <string_view>
 
-#include "common_tools/json/document.hpp"
-#include "common_tools/json/value.hpp"
+#include "json/document.hpp"
+#include "json/value.hpp"
 
 namespace bren_vale::json {
 

@@ -1,4 +1,4 @@
-#include "sql_lite/connection.hpp"
+#include "sql_lite/connection/menu_database.hpp"
 
 #include "base/codec/utf8.hpp"
 
@@ -21,7 +21,8 @@ std::string result_code_text(int code) {
 
 std::expected<Connection, OpenError> open_menu_database(const std::filesystem::path& path) {
   const std::string& text = path.native();
-  if (!codec::check_utf8(text)) return std::unexpected(OpenError{"Invalid path: " + codec::utf8_lossy(text), {}});
+  if (!base::codec::check_utf8(text))
+    return std::unexpected(OpenError{"Invalid path: " + base::codec::utf8_lossy(text), {}});
 
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(text.c_str(), &raw, kOpenFlags, nullptr);
