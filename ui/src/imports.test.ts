@@ -17,9 +17,11 @@ function sources(dir: string): string[] {
 }
 
 function resolveImport(from: string, spec: string): string | undefined {
-  const base = spec.startsWith("@/") ? join(src, spec.slice(2)) : spec.startsWith(".") ? resolve(dirname(from), spec) : undefined;
-  if (!base) return undefined;
-  return ["", ".ts", ".tsx", "/index.ts", "/index.tsx"].map((ext) => base + ext).find((p) => existsSync(p) && statSync(p).isFile());
+  if (!spec.startsWith("@/") && !spec.startsWith(".")) return undefined;
+  const base = spec.startsWith("@/") ? join(src, spec.slice(2)) : resolve(dirname(from), spec);
+  return ["", ".ts", ".tsx", "/index.ts", "/index.tsx"]
+    .map((ext) => base + ext)
+    .find((p) => existsSync(p) && statSync(p).isFile());
 }
 
 /** The modules a module loads at run time: type-only imports are left out. */
