@@ -1,5 +1,4 @@
-import { type ComponentPropsWithoutRef, type ElementType, type ReactElement, Suspense } from "react";
-import { cn } from "@/lib/utils";
+import { Suspense } from "react";
 import { pageFor } from "@/pages/registry";
 
 /**
@@ -18,21 +17,3 @@ export function ToolSlot({ sourceIndex }: { sourceIndex: number }) {
     </Suspense>
   );
 }
-
-type ToolColumnProps<Box extends ElementType> = { as?: Box; className?: string } & ComponentPropsWithoutRef<Box>;
-
-/**
- * The box of a tool page (or of one tab of it) in the slot: a column as high
- * as the viewport less 30 px, whatever the page area around it measures. A
- * plain box, or `as` another element (a tab set) that then is the column. It
- * lives here, with the frame, so that the pages share it without a chunk of
- * its own.
- */
-export const ToolColumn: <Box extends ElementType = "div">(props: ToolColumnProps<Box>) => ReactElement = ({
-  as: Column = "div",
-  className,
-  ...props
-}: {
-  as?: ElementType;
-  className?: string;
-}) => <Column className={cn("flex h-[calc(100vh-30px)] flex-col", className)} {...props} />;

@@ -1,4 +1,4 @@
-import { ToolColumn } from "@/components/ToolSlot";
+import { ToolColumn } from "@/components/ToolColumn";
 import { Tabs, TabsContent, TabsList, TabsTrigger } from "@/components/ui/tabs";
 import { Sm2Tab } from "@/pages/cipher/Sm2Tab";
 import { Sm3Tab } from "@/pages/cipher/Sm3Tab";

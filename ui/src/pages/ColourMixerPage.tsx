@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { HsvaColorPicker } from "react-colorful";
-import { ToolColumn } from "@/components/ToolSlot";
+import { ToolColumn } from "@/components/ToolColumn";
 import { CYAN, type Hsva, hexText, hsvText, readHex, readHsv, readRgb, rgbText } from "@/pages/colour/colour";
 import "@/pages/colour/colour.css";
 

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { ToolColumn } from "@/components/ToolSlot";
+import { ToolColumn } from "@/components/ToolColumn";
 import { Button } from "@/components/ui/button";
 import { Table, TableBody, TableCaption, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
 import { Textarea } from "@/components/ui/textarea";

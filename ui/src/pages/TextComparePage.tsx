@@ -1,5 +1,5 @@
 import { useMemo, useState } from "react";
-import { ToolColumn } from "@/components/ToolSlot";
+import { ToolColumn } from "@/components/ToolColumn";
 import { Button } from "@/components/ui/button";
 import { type Choice, ChoiceSelect } from "@/components/ui/select";
 import { runCommand } from "@/lib/page";

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { ToolColumn } from "@/components/ToolSlot";
+import { ToolColumn } from "@/components/ToolColumn";
 import { Button } from "@/components/ui/button";
 import { isEmpty, runCommand, showError } from "@/lib/page";
 import { baseExtensions, CodeEditor, type EditorLanguage, warmEditor } from "@/pages/editor";

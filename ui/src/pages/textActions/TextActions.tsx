@@ -1,7 +1,9 @@
 import { useState } from "react";
+import { ToolColumn } from "@/components/ToolColumn";
 import { Button } from "@/components/ui/button";
 import { Textarea } from "@/components/ui/textarea";
 import { isEmpty, runCommand, showError } from "@/lib/page";
+import { cn } from "@/lib/utils";
 
 export const CONVERT_PLACEHOLDER = "请输入需要转换的文本。";
 
@@ -10,25 +12,36 @@ export interface TextAction {
   command: string;
 }
 
+interface TextActionsProps {
+  actions: [TextAction, TextAction];
+  /** The toast for a press with no text. */
+  emptyMessage: string;
+  /**
+   * A page of its own: the tool column with room around it, and a text area
+   * the user may resize. Otherwise the box of a tab, with a fixed text area.
+   */
+  page?: boolean;
+}
+
 /**
  * A text area over two buttons; each button sends the text to its command
  * and puts the reply in place of the text, so it can be converted again.
  */
-export function TextActionsTab({ actions }: { actions: [TextAction, TextAction] }) {
+export function TextActions({ actions, emptyMessage, page = false }: TextActionsProps) {
   const [text, setText] = useState<string | undefined>(undefined);
 
   const run = async (command: string) => {
     if (isEmpty(text)) {
-      showError(CONVERT_PLACEHOLDER);
+      showError(emptyMessage);
       return;
     }
     await runCommand<string>(command, { sourceString: text }, setText);
   };
 
-  return (
-    <div className="flex h-full flex-col">
+  const content = (
+    <>
       <Textarea
-        className="mb-10 h-1/2 resize-none border-foreground/50"
+        className={cn("mb-10 h-1/2", !page && "resize-none", "border-foreground/50")}
         placeholder={CONVERT_PLACEHOLDER}
         value={text ?? ""}
         onChange={(e) => setText(e.target.value)}
@@ -40,6 +53,11 @@ export function TextActionsTab({ actions }: { actions: [TextAction, TextAction] 
           </Button>
         ))}
       </div>
-    </div>
+    </>
+  );
+  return page ? (
+    <ToolColumn className="p-10">{content}</ToolColumn>
+  ) : (
+    <div className="flex h-full flex-col">{content}</div>
   );
 }
