@@ -28,6 +28,8 @@ std::expected<std::shared_ptr<conn::SqlLiteState>, StartupError> open_state() {
   return std::make_shared<conn::SqlLiteState>(std::move(*db));
 }
 
+// The report reads like another error library's ("Error: ...", "Caused by:") but is kept on purpose: it is
+// what a failed start has always written. Its cause line is result_code_text (sql_lite/connection).
 std::string startup_error_report(const StartupError& e) {
   std::string out = "Error: " + e.message + "\n";
   if (!e.causes.empty()) {

@@ -17,6 +17,8 @@
 
 namespace bren_vale::json {
 
+// The messages and this "at line L column C" form read like another JSON library's but are kept on purpose:
+// format_pretty_json replies with them and callers compare them (the formatting page shows its own toast).
 std::string ParseError::text() const {
   return message + " at line " + std::to_string(line) + " column " + std::to_string(column);
 }

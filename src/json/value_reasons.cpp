@@ -25,6 +25,8 @@ base::Result<Int> read_integer(const Value& v, std::string_view expected) {
 
 }  // namespace
 
+// The reasons read like a deserializer's ("invalid type: map, expected i64") but are kept on purpose:
+// refusals carry them to callers byte for byte, with the expected-text that each reader passes in.
 std::string describe_value(const Value& v) {
   if (v.is_null()) return "null";
   if (v.is_bool()) return std::string("boolean `") + (v.as_bool() ? "true" : "false") + "`";

@@ -17,6 +17,8 @@ bool is_routing_key(std::string_view key) {
   return key == "cmd" || key == "callback" || key == "error" || key == kServiceKey;
 }
 
+// The reasons for an unreadable message are ours, in the argument reasons' wording; only the console
+// line's "JSON error: " lead is kept as it always was.
 base::Result<std::uint64_t> read_id(json::Node obj, std::string_view key) {
   auto v = obj.find(key);
   if (!v) return std::unexpected("missing field `" + std::string(key) + "`");

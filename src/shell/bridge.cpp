@@ -33,7 +33,9 @@ bool from_own_page(std::string_view uri) {
   return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
 }
 
-// The logging plug-in's one operation: a page line into the program's log.
+// The logging plug-in's one operation: a page line into the program's log. "plugin X not found" (below) is
+// kept as callers receive it, like the dispatcher's refusals; this operation's refusals are ours in the
+// same wording, as the pages never call it.
 void run_log_plugin(Shell& shell, std::string_view operation, const json::Object& args, std::uint64_t callback,
                     std::uint64_t error) {
   if (operation != "log") return reject_call(shell, error, "plugin log has no operation " + std::string(operation));

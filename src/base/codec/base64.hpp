@@ -17,7 +17,8 @@ constexpr std::size_t base64_encoded_size(std::size_t size) { return (size + 2) 
 char* base64_encode_to(std::string_view bytes, char* out);
 // The decoded bytes, or one of: "Invalid byte {}, offset {}.",
 // "Encoded text cannot have a 6-bit remainder.", "Invalid last symbol {}, offset {}.",
-// "Invalid padding".
+// "Invalid padding". They read like another Base64 library's but are kept on purpose: base64_decode
+// replies with them and the SM tabs show them in their toast.
 base::Result<std::string> base64_decode(std::string_view text);
 
 }  // namespace bren_vale::base::codec

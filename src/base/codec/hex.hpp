@@ -10,6 +10,7 @@ namespace bren_vale::base::codec {
 
 // The bytes, or "Odd number of digits" (checked first, whatever the text holds)
 // or "Invalid character 'c' at position N" for the first byte that is no digit.
+// Both read like another hex library's but are kept on purpose: the SM tabs show them in their toast.
 base::Result<std::string> hex_decode(std::string_view text);
 
 }  // namespace bren_vale::base::codec

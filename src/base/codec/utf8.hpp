@@ -15,7 +15,8 @@ void append_utf8(std::string& out, char32_t cp);
 std::size_t valid_utf8_prefix_len(std::string_view s);
 
 // The first point where s stops being UTF-8: "incomplete utf-8 byte sequence
-// from index N" or "invalid utf-8 sequence of L bytes from index N".
+// from index N" or "invalid utf-8 sequence of L bytes from index N". Both read like another runtime's
+// but are kept on purpose: url_decode replies with them and the SM tabs show them in their toast.
 base::Result<void> check_utf8(std::string_view s);
 
 // Each maximal ill-formed subsequence becomes one U+FFFD.

@@ -4,6 +4,8 @@
 
 namespace bren_vale::common_tools::cmd {
 
+// The refusal texts read like another framework's but are kept on purpose: callers have always received
+// them byte for byte. The pages drop refusals; scripted callers and the case files match them.
 std::string not_found(std::string_view command) {
   std::string out = "command ";
   out.append(command).append(" not found");

@@ -93,6 +93,8 @@ bool read_sm4_field(int field, json::Value& v, Sm4EncryptRequest& r, Reason& rea
   }
 }
 
+// The records' own reasons ("missing field `key`", "invalid length 7, expected struct Sm4EncryptRequest with
+// 8 elements", "expected one of: 0, 1, 2") are kept on purpose, as the value reasons are (json/value_reasons.cpp).
 struct RecordShape {
   std::string_view struct_name;  // "struct Sm2EncryptRequest"
   std::string_view with_eight;   // "struct Sm2EncryptRequest with 8 elements"

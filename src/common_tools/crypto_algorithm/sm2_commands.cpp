@@ -11,6 +11,7 @@ namespace bren_vale::common_tools::crypto_algorithm {
 
 namespace {
 
+// One text for both guarded steps, "encrypt" in decryption too, kept on purpose: the SM2 tab shows it in its toast.
 constexpr const char* kGuarded = "sm2_encrypt_c1c3c2 error";
 
 // The decryption's progress marks in the log. They read like leftovers but are
@@ -35,6 +36,7 @@ json::Value to_json(const KeyPairText& keys) { return json::Array{json::Value(ke
 
 base::Result<sm2::KeyPairText> get_sm2_keypair() { return sm2::generate_key_pair(sm2::Curve::recommended()); }
 
+// The two texts read like a standard library's integer parser but are kept on purpose: the SM2 tab shows them.
 base::Result<sm2::Bn> parse_private_key_number(std::string_view s) {
   if (s.starts_with('+') && !s.substr(1).starts_with('+')) s.remove_prefix(1);
   if (s.empty()) return std::unexpected(std::string("cannot parse integer from empty string"));

@@ -12,7 +12,8 @@ namespace bren_vale::common_tools::crypto_algorithm {
 
 namespace {
 
-// The guarded step never names its cause.
+// The guarded step never names its cause. The texts read like a dump of an unknown fault, and only ECB
+// decryption says "the error is", but they are kept on purpose: the SM4 tab shows them in its error toast.
 std::string guarded_text(Sm4Mode mode, bool encrypt) {
   if (encrypt) return mode == Sm4Mode::Cbc ? "sm4 cbc encrypt error,error is Any { .. }" : "sm4 ecb encrypt error,error is Any { .. }";
   return mode == Sm4Mode::Cbc ? "sm4 cbc decrypt error,error is Any { .. }" : "sm4 ecb decrypt error,the error is Any { .. }";

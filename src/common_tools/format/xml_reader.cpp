@@ -43,6 +43,9 @@ std::unexpected<XmlError> eof(std::size_t at, std::string_view what) {
 
 }  // namespace
 
+// The notations read like another XML library's debug output (EndEventMismatch { expected: "a", found: "b" })
+// but are kept on purpose: format_pretty_xml replies with them and callers compare them. NestingTooDeep, our
+// own limit, takes the same form.
 std::string XmlError::text() const { return "Error at position " + std::to_string(position) + ": " + notation; }
 
 XmlReader::XmlReader(std::string_view text) : s_(text) {

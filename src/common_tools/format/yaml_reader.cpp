@@ -34,6 +34,8 @@ struct Mark {
 
 Mark mark_of(const yaml_mark_t& m) { return Mark{m.index, m.line, m.column}; }
 
+// libyaml's problems, this place form and the value errors below ("duplicate entry with key ...") read like
+// another YAML library's but are kept on purpose: format_pretty_yaml replies with them and callers compare them.
 std::string place(const Mark& m) {
   if (m.line != 0 || m.column != 0)
     return "line " + std::to_string(m.line + 1) + " column " + std::to_string(m.column + 1);

@@ -44,6 +44,7 @@ void append(std::vector<std::uint8_t>& modules, const Pattern& p) {
 
 }  // namespace
 
+// The three texts read like another barcode library's but are kept on purpose: callers compare them.
 base::Result<std::vector<std::uint8_t>> encode_code39(const std::string& text) {
   if (text.empty() || text.size() > 256) return base::fail("Barcode data length is invalid");
   std::vector<const Pattern*> patterns;

@@ -2,6 +2,8 @@
 
 namespace bren_vale::common_tools::picture {
 
+// The picture messages read like another image library's, names and all, and so do those of png_writer.cpp,
+// picture.hpp and base64/picture_base64.cpp; they are kept on purpose: callers compare them.
 std::unexpected<base::Error> format_error(Format format, std::string_view cause) {
   std::string text = "Format error decoding ";
   text.append(format_name(format)).append(": ").append(cause);

@@ -14,6 +14,7 @@ namespace bren_vale::common_tools::picture {
 
 enum class Layout { L8, La8, Rgb8, Rgba8, L16, La16, Rgb16, Rgba16, Rgb32F, Rgba32F };
 
+// The name that messages use ("Rgb32F", ...).
 std::string_view layout_name(Layout layout);
 std::size_t channels(Layout layout);
 std::size_t bytes_per_sample(Layout layout);

@@ -123,6 +123,7 @@ base::Result<void> write_png(const Picture& p, ByteSink& sink) {
     case 3: colour = PNG_COLOR_TYPE_RGB; break;
     default: colour = PNG_COLOR_TYPE_RGB_ALPHA; break;
   }
+  // "decoder" in an encoder's refusal reads like a slip but is kept, as the other picture messages are (decode.cpp).
   if (bytes_per_sample(p.layout) == 4)
     return std::unexpected("The decoder for Png does not support the color type `" + std::string(layout_name(p.layout)) +
                            "`");

@@ -33,6 +33,7 @@ base::Result<qrcodegen::QrCode> encode_qr_text(const std::string& text) {
   try {
     return qrcodegen::QrCode::encodeSegments(segments, qrcodegen::QrCode::Ecc::LOW, 1, 40, -1, true);
   } catch (const qrcodegen::data_too_long&) {
+    // Worded like another QR library's refusal, and kept on purpose: callers compare it.
     return base::fail("the supplied data does not fit any QR Code version");
   }
 }

@@ -9,6 +9,8 @@ namespace bren_vale::common_tools::sql_lite {
 
 namespace {
 
+// The element's reasons ("invalid length 1, expected struct GetMenuConfigReq with 2 elements", "missing field
+// `menu_index`") are kept on purpose, as the value reasons are (json/value_reasons.cpp).
 constexpr std::string_view kRecord = "struct GetMenuConfigReq";
 
 base::Result<std::int32_t> read_field(const json::Value& v) { return json::read_i32(v); }

@@ -93,6 +93,8 @@ class Transaction {
   sqlite3* db_;
 };
 
+// The column errors read like another SQLite wrapper's but are kept on purpose: both menu commands reply
+// with them and callers compare them.
 std::string_view column_type_name(int type) {
   switch (type) {
     case SQLITE_FLOAT: return "Real";

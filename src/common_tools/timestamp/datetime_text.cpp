@@ -191,6 +191,8 @@ std::string format_wall_clock(std::int64_t wall_seconds) {
   return out;
 }
 
+// The texts read like a date library's parse errors but are kept on purpose: format_datetime_to_timestamp
+// replies with them and callers compare them.
 std::string_view read_error_text(ReadError e) {
   switch (e) {
     case ReadError::PrematureEnd: return "premature end of input";

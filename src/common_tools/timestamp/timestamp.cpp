@@ -26,11 +26,14 @@ base::Result<std::string> get_current_timestamp() {
 }
 
 base::Result<std::string> format_timestamp_to_datetime(std::int64_t timestamp) {
+  // The empty message is kept on purpose: callers have always got nothing else for a year out of range.
   if (timestamp < kMinUtc || timestamp > kMaxUtc) return base::fail("");
   if (timestamp > kMaxUtc - kZoneOffset) return base::fail(kBeyondLastWallClock);
   return format_wall_clock(timestamp + kZoneOffset);
 }
 
+// The log marks "aaaaaaa" and "aaa;" read like leftovers but are kept on purpose: the log has always shown
+// them, and tests look for them.
 base::Result<std::string> format_datetime_to_timestamp(const std::string& source) {
   std::string line = "aaaaaaa";
   line += source;

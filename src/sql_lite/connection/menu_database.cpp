@@ -15,6 +15,7 @@ OpenError from_connection(sqlite3* db, int code) { return OpenError{sqlite3_errm
 
 }  // namespace
 
+// The cause line of the start-up report, kept with it (app/startup.cpp).
 std::string result_code_text(int code) {
   return "Error code " + std::to_string(code) + ": " + sqlite3_errstr(code);
 }
