@@ -20,6 +20,7 @@
 #include "log/log.hpp"
 #include "platform/huge_pages.hpp"
 #include "tools/invoke_state.hpp"
+#include "tools/reply_literal.hpp"
 
 using namespace bren_vale;
 using namespace bren_vale::common_tools;
@@ -43,7 +44,7 @@ void flush(std::string& out) {
 void write_outcome(std::string& out, const cmd::Outcome& outcome) {
   if (outcome) {
     out += "{\"resolve\":";
-    outcome->write_literal(out, flush);
+    tools::write_reply_literal(out, *outcome, flush);
   } else {
     out += "{\"reject\":";
     json::write_string(out, outcome.error().text);
