@@ -164,12 +164,12 @@ class LineReader {
   }
 };
 
-cmd::Outcome call(std::string_view name, json::Node args, const cmd::StateRegistry& states) {
+cmd::Outcome call(std::string_view name, json::Node args, const cmd::States& states) {
   cmd::PageCall page_call{name, args, &states, cmd::ReplyHandle({}, {})};
   return cmd::run_command(page_call);
 }
 
-int batch(const cmd::StateRegistry& states) {
+int batch(const cmd::States& states) {
   LineReader in;
   std::string out;
   while (auto line = in.next()) {
