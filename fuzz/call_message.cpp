@@ -8,6 +8,7 @@
 #include "json/writer.hpp"
 #include "protocol/call_message.hpp"
 #include "protocol/page_assets.hpp"
+#include "tools/reply_literal.hpp"
 
 using namespace bren_vale;
 using namespace bren_vale::common_tools;
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)protocol::reply_script(m->callback, json::Value(m->service_args()));
     cmd::ReplyText reply = cmd::reply_text(0, json::to_value(m->args()));
     std::string literal, expected;
-    reply.write_literal(literal);
+    tools::write_reply_literal(literal, reply);
     json::write_string(expected, reply.text());
     if (literal != expected) __builtin_trap();
   } else {

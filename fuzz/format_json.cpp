@@ -8,6 +8,7 @@
 #include "fuzz/oracle/value_reader.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
+#include "tools/reply_literal.hpp"
 
 using namespace bren_vale;
 using namespace bren_vale::common_tools;
@@ -31,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const cmd::ReplyText got = cmd::reply_text(0, std::move(*streamed)), whole = cmd::reply_text(0, json::Value(*r));
   if (got.text() != whole.text()) __builtin_trap();
   std::string got_literal, whole_literal;
-  got.write_literal(got_literal);
-  whole.write_literal(whole_literal);
+  tools::write_reply_literal(got_literal, got);
+  tools::write_reply_literal(whole_literal, whole);
   if (got_literal != whole_literal) __builtin_trap();
   auto back = json::parse(*r);
   if (!back || json::to_compact(*back) != json::to_compact(*want)) __builtin_trap();

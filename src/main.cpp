@@ -18,7 +18,7 @@ int main() {
     app::report_startup_error(state.error());
     return 1;
   }
-  config.states.manage(std::move(*state));
+  config.states.sql_lite = std::move(*state);
   config.prepare_log = log::prepare;
   int code = shell::run_application(std::move(config));
   std::fflush(stdout);

@@ -20,6 +20,7 @@
 #include "log/log.hpp"
 #include "platform/huge_pages.hpp"
 #include "tools/invoke_state.hpp"
+#include "tools/reply_literal.hpp"
 
 using namespace bren_vale;
 using namespace bren_vale::common_tools;
@@ -43,7 +44,7 @@ void flush(std::string& out) {
 void write_outcome(std::string& out, const cmd::Outcome& outcome) {
   if (outcome) {
     out += "{\"resolve\":";
-    outcome->write_literal(out, flush);
+    tools::write_reply_literal(out, *outcome, flush);
   } else {
     out += "{\"reject\":";
     json::write_string(out, outcome.error().text);
@@ -163,12 +164,12 @@ class LineReader {
   }
 };
 
-cmd::Outcome call(std::string_view name, json::Node args, const cmd::StateRegistry& states) {
+cmd::Outcome call(std::string_view name, json::Node args, const cmd::States& states) {
   cmd::PageCall page_call{name, args, &states, cmd::ReplyHandle({}, {})};
   return cmd::run_command(page_call);
 }
 
-int batch(const cmd::StateRegistry& states) {
+int batch(const cmd::States& states) {
   LineReader in;
   std::string out;
   while (auto line = in.next()) {

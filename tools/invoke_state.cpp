@@ -4,15 +4,13 @@
 
 namespace bren_vale::tools {
 
-std::expected<common_tools::cmd::StateRegistry, app::StartupError> make_invoke_states() {
+std::expected<common_tools::cmd::States, app::StartupError> make_invoke_states() {
   auto state = app::open_state();
   if (!state) return std::unexpected(std::move(state.error()));
   // The program prepares the log while it builds its window; here that is
   // the next step, and its failure ends the run like any start-up failure.
   if (auto prepared = log::prepare(); !prepared) return std::unexpected(app::StartupError{prepared.error().text, {}});
-  common_tools::cmd::StateRegistry states;
-  states.manage(std::move(*state));
-  return states;
+  return common_tools::cmd::States{std::move(*state)};
 }
 
 }  // namespace bren_vale::tools

@@ -4,11 +4,11 @@
 #include <expected>
 
 #include "app/startup.hpp"
-#include "common_tools/cmd/state_registry.hpp"
+#include "common_tools/cmd/states.hpp"
 
 namespace bren_vale::tools {
 
 // Opens the menu database in the home folder and prepares the log file.
-std::expected<common_tools::cmd::StateRegistry, app::StartupError> make_invoke_states();
+std::expected<common_tools::cmd::States, app::StartupError> make_invoke_states();
 
 }  // namespace bren_vale::tools

@@ -10,59 +10,6 @@
 
 namespace bren_vale::json {
 
-namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
-
-// The escape of a byte that a JSON string cannot hold as it is, after its backslash.
-std::string_view escape_tail(unsigned char c, char (&buf)[5]) {
-  switch (c) {
-    case '"': return "\"";
-    case '\\': return "\\";
-    case '\b': return "b";
-    case '\f': return "f";
-    case '\n': return "n";
-    case '\r': return "r";
-    case '\t': return "t";
-    default:
-      buf[0] = 'u';
-      buf[1] = '0';
-      buf[2] = '0';
-      buf[3] = kHex[c >> 4];
-      buf[4] = kHex[c & 15];
-      return std::string_view(buf, 5);
-  }
-}
-
-template <bool Twice>
-void append_escaped_impl(std::string& out, std::string_view s) {
-  out.reserve(out.size() + s.size());
-  const char* p = s.data();
-  std::size_t n = s.size();
-  while (n > 0) {
-    const std::size_t run = unescaped_run(p, n);
-    out.append(p, run);
-    p += run;
-    n -= run;
-    if (n == 0) break;
-    char buf[5];
-    const std::string_view tail = escape_tail(static_cast<unsigned char>(*p), buf);
-    if constexpr (Twice) {
-      // The backslash of the first escape, escaped; then its tail, whose
-      // quote or backslash needs one more.
-      out += "\\\\";
-      if (tail[0] == '"' || tail[0] == '\\') out.push_back('\\');
-    } else {
-      out.push_back('\\');
-    }
-    out.append(tail);
-    ++p;
-    --n;
-  }
-}
-
-}  // namespace
-
 std::size_t unescaped_run(const char* p, std::size_t n) {
   std::size_t k = 0;
 #if defined(__SSE2__)
@@ -82,9 +29,23 @@ std::size_t unescaped_run(const char* p, std::size_t n) {
   return k;
 }
 
-void append_escaped(std::string& out, std::string_view s) { append_escaped_impl<false>(out, s); }
-
-void append_escaped_twice(std::string& out, std::string_view s) { append_escaped_impl<true>(out, s); }
+void append_escaped(std::string& out, std::string_view s) {
+  out.reserve(out.size() + s.size());
+  const char* p = s.data();
+  std::size_t n = s.size();
+  while (n > 0) {
+    const std::size_t run = unescaped_run(p, n);
+    out.append(p, run);
+    p += run;
+    n -= run;
+    if (n == 0) break;
+    char buf[5];
+    out.push_back('\\');
+    out.append(escape_tail(static_cast<unsigned char>(*p), buf));
+    ++p;
+    --n;
+  }
+}
 
 void write_string(std::string& out, std::string_view s) {
   out.reserve(out.size() + s.size() + 2);

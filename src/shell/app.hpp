@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/error.hpp"
-#include "common_tools/cmd/state_registry.hpp"
+#include "common_tools/cmd/states.hpp"
 
 namespace bren_vale::shell {
 
@@ -20,7 +20,7 @@ struct TrayMenuEntry {
 std::vector<TrayMenuEntry> build_tray_menu();
 
 struct AppConfig {
-  common_tools::cmd::StateRegistry states;
+  common_tools::cmd::States states;
   std::vector<TrayMenuEntry> tray_menu;
   // Opens the log file; runs after the tray icon exists, before the window.
   std::function<base::Result<void>()> prepare_log;

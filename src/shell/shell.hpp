@@ -13,7 +13,7 @@
 
 #include "base/error.hpp"
 #include "common_tools/cmd/reply_text.hpp"
-#include "common_tools/cmd/state_registry.hpp"
+#include "common_tools/cmd/states.hpp"
 #include "json/value.hpp"
 #include "shell/app.hpp"
 
@@ -30,7 +30,7 @@ inline constexpr std::size_t kPiece = 1 << 20;
 inline constexpr char kWindowLabel[] = "main";
 
 struct Shell {
-  common_tools::cmd::StateRegistry states;
+  common_tools::cmd::States states;
   std::vector<TrayMenuEntry> tray_menu_entries;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;

@@ -167,4 +167,16 @@ TEST(Dispatcher, ResolvesOnceWithTheReplyTextAsAString) {
   EXPECT_EQ(seen[0], std::string(R"(resolve:{"response_code":0,"response_msg":")") + base::product::kVersion + "\"}");
 }
 
+// A command that takes a state is rejected, before it reads its arguments,
+// when the call carries no state or not that one.
+TEST(Dispatcher, RejectsACallWithoutItsState) {
+  const cmd::States none;
+  for (const cmd::States* states : {static_cast<const cmd::States*>(nullptr), &none}) {
+    cmd::PageCall call{"set_menu_index", json::empty_object(), states, cmd::ReplyHandle({}, {})};
+    auto outcome = cmd::run_command(call);
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error().text, "state not managed");
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "json/pretty_writer.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
+#include "tools/reply_literal.hpp"
 
 using namespace bren_vale;
 using namespace bren_vale::common_tools;
@@ -140,8 +141,8 @@ TEST(PrettyJson, StreamedReplyIsTheWholeTextEscaped) {
     const cmd::ReplyText got = cmd::reply_text(0, std::move(*streamed));
     EXPECT_EQ(got.text(), want.text());
     std::string got_literal, want_literal;
-    got.write_literal(got_literal);
-    want.write_literal(want_literal);
+    tools::write_reply_literal(got_literal, got);
+    tools::write_reply_literal(want_literal, want);
     EXPECT_EQ(got_literal, want_literal);
     std::string pieces;
     got.streamed.write([&](std::string_view p) { pieces += p; });

@@ -2,13 +2,11 @@
 
 #include <string>
 
-#include "common_tools/cmd/reply_text.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 #include "protocol/call_message.hpp"
 
 using namespace bren_vale;
-using namespace bren_vale::common_tools;
 
 namespace {
 
@@ -87,28 +85,4 @@ TEST(ReplyScript, CallsThePageFunctionOrWarns) {
             R"((function(){var f=window["_42"];if(typeof f==="function"){f("{\"response_code\":0}");)"
             R"(}else{console.warn("[brenvale] callback id 42 not found: the page was reloaded while an operation )"
             R"(was still running");}})();)");
-}
-
-// A command's reply written as a literal is its reply text as a JSON string,
-// whether its payload is held or written in pieces.
-TEST(ReplyText, LiteralIsTheTextAsAString) {
-  base::StreamedText pieces{6, [](const base::StreamedText::Piece& piece) {
-                             piece("a\"");
-                             piece("");
-                             piece("\n中");
-                           }};
-  const cmd::ReplyText replies[] = {
-      cmd::reply_text(0, json::Value("q\"b\\ \n\x01/\x7f 中")),
-      cmd::reply_text(1, json::Value("")),
-      cmd::reply_text(0, json::Value(nullptr)),
-      cmd::reply_text(0, json::Value(json::Array{json::Value("a\"b"), json::Value("\\")})),
-      cmd::reply_text(0, pieces),
-  };
-  for (const cmd::ReplyText& reply : replies) {
-    std::string literal = "left:", expected = "left:";
-    reply.write_literal(literal);
-    json::write_string(expected, reply.text());
-    EXPECT_EQ(literal, expected);
-  }
-  EXPECT_EQ(replies[4].text(), R"({"response_code":0,"response_msg":"a\"\n中"})");
 }

@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/error.hpp"
-#include "common_tools/cmd/state_registry.hpp"
+#include "common_tools/cmd/states.hpp"
 #include "json/document.hpp"
 #include "json/value.hpp"
 #include "json/value_reasons.hpp"
@@ -96,10 +98,11 @@ struct RecordList {
   }
 };
 
-// Managed state taken from the registry; never read from the arguments object.
-template <class S>
+// A member of the call's States, e.g. State<&States::sql_lite>; never read
+// from the arguments object.
+template <auto Member>
 struct State {
-  using type = S*;
+  using type = typename std::remove_cvref_t<decltype(std::declval<const States&>().*Member)>::element_type*;
 };
 
 }  // namespace arg

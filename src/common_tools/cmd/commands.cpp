@@ -21,7 +21,6 @@ namespace bren_vale::common_tools::cmd {
 namespace {
 
 namespace menu = common_tools::sql_lite;
-using bren_vale::sql_lite::connection::SqlLiteState;
 
 constexpr arg::Text kSource{"sourceString"};
 constexpr arg::Record<crypto_algorithm::Sm2EncryptRequest> kSm2Request{"sm2EncryptRequest",
@@ -59,9 +58,9 @@ std::vector<CommandEntry> build_table() {
   t.push_back(command("format_pretty_yaml", format::format_pretty_yaml_reply, kSource));
   t.push_back(command("format_pretty_xml", format::format_pretty_xml, kSource));
   t.push_back(command("get_about_version", get_about_version));
-  t.push_back(command("get_menu_config", menu::get_menu_config, arg::State<SqlLiteState>{},
+  t.push_back(command("get_menu_config", menu::get_menu_config, arg::State<&States::sql_lite>{},
                       arg::RecordList<menu::GetMenuConfigReq>{"getMenuConfigReqs", menu::read_get_menu_config_req}));
-  t.push_back(command("set_menu_index", menu::set_menu_index, arg::State<SqlLiteState>{}, arg::I32{"sourceIndex"},
+  t.push_back(command("set_menu_index", menu::set_menu_index, arg::State<&States::sql_lite>{}, arg::I32{"sourceIndex"},
                       arg::I32{"dstMenuIndex"}));
   return t;
 }

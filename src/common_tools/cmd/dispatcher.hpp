@@ -87,12 +87,12 @@ bool read_one(std::string_view command, const ArgKind& arg_kind, PageCall& call,
   return true;
 }
 
-template <class S>
-bool read_one(std::string_view, const arg::State<S>&, PageCall& call, std::optional<S*>& out,
-              std::string& rejection) {
-  S* s = call.states ? call.states->template find<S>() : nullptr;
+template <auto Member>
+bool read_one(std::string_view, const arg::State<Member>&, PageCall& call,
+              std::optional<typename arg::State<Member>::type>& out, std::string& rejection) {
+  auto* s = call.states ? (call.states->*Member).get() : nullptr;
   if (s == nullptr) {
-    // Start-up registers every state before a call can arrive.
+    // Start-up sets every state before a call can arrive.
     rejection = state_not_managed();
     return false;
   }

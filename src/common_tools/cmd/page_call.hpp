@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common_tools/cmd/reply_text.hpp"
-#include "common_tools/cmd/state_registry.hpp"
+#include "common_tools/cmd/states.hpp"
 #include "json/document.hpp"
 
 namespace bren_vale::common_tools::cmd {
@@ -38,7 +38,7 @@ class ReplyHandle {
 struct PageCall {
   std::string_view command;
   json::Node args;  // an object
-  const StateRegistry* states;
+  const States* states;
   ReplyHandle reply;
 };
 
