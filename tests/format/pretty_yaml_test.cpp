@@ -82,6 +82,9 @@ TEST(PrettyYaml, Keys) {
       {std::string(128, 'k') + ": 1", std::string(128, 'k') + ": 1\n"},
       {"[]: {}\n", "[]: {}\n"},
       {"!t x: 1", "!t x: 1\n"},
+      // Keys alike but not equal: each kind, tag and nesting stands apart.
+      {"{1: a, 1.0: b, '1': c, !t 1: d, [1]: e, {1: 1}: f}", "1: a\n1.0: b\n'1': c\n!t 1: d\n? - 1\n: e\n? 1: 1\n: f\n"},
+      {"{[1, [2]]: a, [1, 2]: b, [[1], 2]: c}", "? - 1\n  - - 2\n: a\n? - 1\n  - 2\n: b\n? - - 1\n  - 2\n: c\n"},
   });
 }
 
@@ -99,6 +102,11 @@ TEST(PrettyYaml, Errors) {
       {"{1.0: a, 1.00: b}", "ERR duplicate entry with key 1.0"},
       {"{'a\"b': 1, \"a\\\"b\": 2}", "ERR duplicate entry with key \"a\\\"b\""},
       {"{[1]: a, [1]: b}", "ERR duplicate entry in YAML map"},
+      {"{.nan: a, .NaN: b}", "ERR duplicate entry with key .nan"},
+      {"{0.0: a, -0.0: b}", "ERR duplicate entry with key -0.0"},
+      {"{? {a: 1, b: [2]} : x, ? {b: [2], a: 1} : y}", "ERR duplicate entry in YAML map"},
+      {"{!t [1]: a, [1]: b, !t [1]: c}", "ERR duplicate entry in YAML map"},
+      {"{&k [a, 1]: x, *k : y}", "ERR duplicate entry in YAML map"},
       {"- &k x: 1\n  *k : 2", "ERR .[0]: duplicate entry with key \"x\" at line 1 column 3"},
       {"a: [!!int x]", "ERR a[0]: invalid value: string \"x\", expected an integer at line 1 column 5"},
       // The place of an error late in a document, past escaped, block, aliased and wide scalars.

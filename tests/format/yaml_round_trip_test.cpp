@@ -12,11 +12,12 @@
 #include "common_tools/format/yaml_reader.hpp"
 #include "common_tools/format/yaml_scalar.hpp"
 #include "common_tools/format/yaml_writer.hpp"
+#include "fuzz/oracle/yaml_value.hpp"
 #include "json/number_format.hpp"
 
 using namespace bren_vale;
 using namespace bren_vale::common_tools;
-using format::YamlValue;
+using format::oracle::YamlValue;
 using K = YamlValue::Kind;
 
 namespace {
@@ -144,15 +145,15 @@ TEST(YamlRoundTrip, GeneratedDocumentsReadBackTheSame) {
   std::mt19937_64 rng(11);
   for (int n = 0; n < 2000; ++n) {
     YamlValue v = random_value(rng, 0, true);
-    std::string text = format::write_yaml(v);
-    auto back = format::read_yaml(text);
+    std::string text = format::oracle::write_yaml(v);
+    auto back = format::oracle::read_yaml(text);
     ASSERT_TRUE(back) << back.error().text << "\n" << text;
     EXPECT_TRUE(*back == v) << text;
     ASSERT_EQ(text.back(), '\n');
     // The pretty printer writes from the events; it must agree with the value.
     auto doc = format::read_yaml_document(text);
     ASSERT_TRUE(doc) << doc.error().text;
-    EXPECT_EQ(format::write_yaml(*doc), format::write_yaml(*back)) << text;
+    EXPECT_EQ(format::write_yaml(*doc), format::oracle::write_yaml(*back)) << text;
   }
 }
 
@@ -160,7 +161,7 @@ TEST(YamlRoundTrip, LayoutMatchesLibyaml) {
   std::mt19937_64 rng(5);
   for (int n = 0; n < 2000; ++n) {
     YamlValue v = random_value(rng, 0, false);
-    std::string ours = format::write_yaml(v);
+    std::string ours = format::oracle::write_yaml(v);
     std::string theirs = LibyamlEmitter().document(v);
     // libyaml marks a document that ends in a kept block scalar with "...".
     if (theirs.ends_with("...\n")) theirs.resize(theirs.size() - 4);

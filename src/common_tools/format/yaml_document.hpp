@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/error.hpp"
-#include "common_tools/format/yaml_value.hpp"
 
 namespace bren_vale::common_tools::format {
 
@@ -75,14 +74,15 @@ struct YamlDocument {
   std::optional<std::string_view> local_tag(const YamlEvent& e) const;
 };
 
-// A scalar as it reads: Null, Bool, U64, I64, F64 or Str (a view of the arena).
+// A scalar as it reads.
 struct YamlScalar {
-  YamlValue::Kind kind = YamlValue::Kind::Null;
+  enum class Kind : std::uint8_t { Null, Bool, U64, I64, F64, Str };
+  Kind kind = Kind::Null;
   bool b = false;
   std::uint64_t u = 0;
-  std::int64_t i = 0;
+  std::int64_t i = 0;  // negative values only; others are held as u64
   double f = 0;
-  std::string_view text;
+  std::string_view text;  // Str: a view of the document's text
 };
 
 // How a scalar event reads by its style and tag (a local tag aside); the

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -271,8 +273,8 @@ std::string at_path(const Path& p, std::string message) {
   return p.kind == Path::Kind::Root ? message : render(p) + ": " + message;
 }
 
-std::string describe_key(const YamlValue& key) {
-  using K = YamlValue::Kind;
+std::string describe_key(const YamlScalar& key) {
+  using K = YamlScalar::Kind;
   switch (key.kind) {
     case K::Null: return "with null key";
     case K::Bool: return key.b ? "with key `true`" : "with key `false`";
@@ -283,19 +285,65 @@ std::string describe_key(const YamlValue& key) {
       if (std::isinf(key.f)) return key.f < 0 ? "with key -.inf" : "with key .inf";
       return "with key " + json::format_float(key.f);
     case K::Str: return "with key " + base::codec::debug_quote(key.text);
-    default: return "in YAML map";
+  }
+  return "in YAML map";
+}
+
+// A key other than a bare string, as bytes that two keys share exactly when
+// they are the same value: floats by value (any NaN is every NaN), a
+// collection by its items, a mapping whatever the order of its entries. Each
+// value's bytes show where they end, so that items can stand in a row.
+namespace key_bytes {
+
+template <class T>
+void put_raw(std::string& out, T v) {
+  char raw[sizeof v];
+  std::memcpy(raw, &v, sizeof v);
+  out.append(raw, sizeof v);
+}
+
+void put_text(std::string& out, char kind, std::string_view s) {
+  out += kind;
+  put_raw(out, static_cast<std::uint64_t>(s.size()));
+  out += s;
+}
+
+void put_tag(std::string& out, std::string_view name) { put_text(out, 't', name); }
+
+void put_scalar(std::string& out, const YamlScalar& s) {
+  using K = YamlScalar::Kind;
+  switch (s.kind) {
+    case K::Null: out += 'n'; break;
+    case K::Bool: out += s.b ? "b1" : "b0"; break;
+    case K::U64: out += 'u'; put_raw(out, s.u); break;
+    case K::I64: out += 'i'; put_raw(out, s.i); break;
+    case K::F64:
+      out += 'f';
+      put_raw(out, std::isnan(s.f) ? std::numeric_limits<double>::quiet_NaN() : s.f == 0 ? 0.0 : s.f);
+      break;
+    case K::Str: put_text(out, 's', s.text); break;
   }
 }
 
-using Result = base::Result<YamlValue>;
+// A mapping's entries, each its key's bytes then its value's, in one order.
+void put_mapping(std::string& out, std::vector<std::string>& entries) {
+  std::sort(entries.begin(), entries.end());
+  out += '{';
+  for (const std::string& entry : entries) out += entry;
+  out += '}';
+}
+
+}  // namespace key_bytes
+
+using Status = base::Result<void>;
 
 // The keys of one mapping so far, for the duplicate check: string keys as
-// their texts, any other as its value (the two kinds never equal each other).
-// Looked up one by one while few, then by hash.
+// their texts, any other as its bytes (the two kinds never equal each other).
+// Texts are looked up one by one while few, then by hash.
 class KeySet {
  public:
   // False when the key is there already.
-  bool add(std::string_view text) {
+  bool add_text(std::string_view text) {
     if (few_ < kLinear) {
       for (std::size_t k = 0; k < few_; ++k)
         if (texts_[k] == text) return false;
@@ -306,22 +354,7 @@ class KeySet {
     return text_set_.insert(text).second;
   }
 
-  bool add(const YamlValue& key) {
-    const std::size_t h = hash_value(key);
-    if (values_.size() < kLinear) {
-      for (const YamlValue& k : values_)
-        if (k == key) return false;
-    } else {
-      if (by_hash_.empty())
-        for (std::size_t k = 0; k < values_.size(); ++k) by_hash_.emplace(hash_value(values_[k]), k);
-      auto [lo, hi] = by_hash_.equal_range(h);
-      for (auto it = lo; it != hi; ++it)
-        if (values_[it->second] == key) return false;
-      by_hash_.emplace(h, values_.size());
-    }
-    values_.push_back(key);
-    return true;
-  }
+  bool add_bytes(const std::string& bytes) { return byte_set_.insert(bytes).second; }
 
  private:
   static constexpr std::size_t kLinear = 16;
@@ -329,19 +362,18 @@ class KeySet {
   std::array<std::string_view, kLinear> texts_;
   std::size_t few_ = 0;
   std::unordered_set<std::string_view> text_set_;
-  std::vector<YamlValue> values_;
-  std::unordered_multimap<std::size_t, std::size_t> by_hash_;  // key hash -> index in values_
+  std::unordered_set<std::string> byte_set_;
 };
 
-// Checks the document in reading order and builds its value. Only mapping keys
-// are built when `keep` is false: the checks, and which error comes first, are
-// the same either way.
-class Builder {
+// Checks the document in reading order. Where `out` is given, the node's
+// key bytes are appended to it: only mapping keys need them, and the checks,
+// and which error comes first, are the same either way.
+class Checker {
  public:
-  explicit Builder(Document& doc)
+  explicit Checker(Document& doc)
       : doc_(doc), limit_(doc.events.size() * kRepetitionFactor) {}
 
-  Result node(std::size_t& pos, const Path& path, std::size_t depth_left, bool keep) {
+  Status node(std::size_t& pos, const Path& path, std::size_t depth_left, std::string* out) {
     if (pos >= doc_.events.size()) return std::unexpected(end_error());
     Event& e = doc_.events[pos++];
     if (replaying_ > 0) {
@@ -356,20 +388,19 @@ class Builder {
         if (++jumps_ > limit_) return std::unexpected(repetition_error());
         std::size_t at = e.link;
         ++replaying_;
-        Result r = node(at, path, depth_left, keep);
+        Status r = node(at, path, depth_left, out);
         --replaying_;
         return r;
       }
-      case EventType::Scalar: return scalar(e, path, keep);
+      case EventType::Scalar: return scalar(e, path, out);
       case EventType::SeqStart:
       case EventType::MapStart: {
         auto local = local_tag(e);
         if (!local) return std::unexpected(local.error());
         if (depth_left == 0) return std::unexpected(too_deep(mark_of(e)));
-        Result inner = e.type == EventType::SeqStart ? sequence(pos, path, depth_left - 1, keep)
-                                                     : mapping(pos, e, path, depth_left - 1, keep);
-        if (!inner || !*local || !keep) return inner;
-        return tagged(**local, std::move(*inner));
+        if (out && *local) key_bytes::put_tag(*out, **local);
+        return e.type == EventType::SeqStart ? sequence(pos, path, depth_left - 1, out)
+                                             : mapping(pos, e, path, depth_left - 1, out);
       }
       default: return std::unexpected(std::string("unexpected end of a collection"));
     }
@@ -388,7 +419,7 @@ class Builder {
   std::size_t replayed_ = 0;
   std::size_t replayed_bytes_ = 0;
   int replaying_ = 0;
-  YamlValue::Kind scalar_kind_ = YamlValue::Kind::Null;  // how the last scalar checked reads
+  YamlScalar::Kind scalar_kind_ = YamlScalar::Kind::Null;  // how the last scalar checked reads
 
   std::string_view value(const Event& e) const { return doc_.held.value(e); }
   Mark mark_of(const Event& e) const { return event_mark(doc_.held.source, static_cast<std::size_t>(&e - doc_.events.data())); }
@@ -400,103 +431,88 @@ class Builder {
     return doc_.held.local_tag(e);
   }
 
-  static YamlValue tagged(std::string_view name, YamlValue inner) {
-    YamlValue v;
-    v.kind = YamlValue::Kind::Tagged;
-    v.text = name;
-    v.items.push_back(std::move(inner));
-    return v;
-  }
-
-  static YamlValue value_of(const YamlScalar& s) {
-    YamlValue v;
-    v.kind = s.kind;
-    switch (s.kind) {
-      case YamlValue::Kind::Bool: v.b = s.b; break;
-      case YamlValue::Kind::U64: v.u = s.u; break;
-      case YamlValue::Kind::I64: v.i = s.i; break;
-      case YamlValue::Kind::F64: v.f = s.f; break;
-      case YamlValue::Kind::Str: v.text = s.text; break;
-      default: break;
-    }
-    return v;
-  }
-
-  Result scalar(Event& e, const Path& path, bool keep) {
-    if (!keep && e.plain() && !e.tagged())
+  Status scalar(Event& e, const Path& path, std::string* out) {
+    if (!out && e.plain() && !e.tagged())
       if (auto k = yaml_canonical_number(value(e))) {
-        scalar_kind_ = *k == PlainKind::Int ? YamlValue::Kind::U64 : YamlValue::Kind::F64;
-        return YamlValue();
+        scalar_kind_ = *k == PlainKind::Int ? YamlScalar::Kind::U64 : YamlScalar::Kind::F64;
+        return {};
       }
     auto local = local_tag(e);
     if (!local) return std::unexpected(local.error());
     auto s = read_scalar(doc_.held, e);
     if (!s) return std::unexpected(at_path(path, std::move(s.error().text)) + at_place(mark_of(e)));
     scalar_kind_ = s->kind;
-    if (!keep) return YamlValue();
-    if (*local) return tagged(**local, value_of(*s));
-    return value_of(*s);
+    if (out) {
+      if (*local) key_bytes::put_tag(*out, **local);
+      key_bytes::put_scalar(*out, *s);
+    }
+    return {};
   }
 
-  Result sequence(std::size_t& pos, const Path& path, std::size_t depth_left, bool keep) {
-    YamlValue v;
-    v.kind = YamlValue::Kind::Seq;
+  Status sequence(std::size_t& pos, const Path& path, std::size_t depth_left, std::string* out) {
+    if (out) *out += '[';
     for (std::size_t index = 0;; ++index) {
       if (pos >= doc_.events.size()) return std::unexpected(end_error());
       if (doc_.events[pos].type == EventType::SeqEnd) break;
       Path item_path{Path::Kind::Seq, &path, index, {}};
-      Result item = node(pos, item_path, depth_left, keep);
+      Status item = node(pos, item_path, depth_left, out);
       if (!item) return item;
-      if (keep) v.items.push_back(std::move(*item));
     }
     ++pos;
-    return v;
+    if (out) *out += ']';
+    return {};
   }
 
-  // Keys are checked for repeats as values, a plain or quoted string key (the
-  // common one) only as its text; values are built only when kept.
-  Result mapping(std::size_t& pos, const Event& start, const Path& path, std::size_t depth_left, bool keep) {
-    YamlValue v;
-    v.kind = YamlValue::Kind::Map;
+  // A bare scalar key (the common one: a plain or quoted string) is checked
+  // for repeats as its text, or as the bytes of the number, boolean or null
+  // it reads as; any other key as its bytes.
+  Status mapping(std::size_t& pos, const Event& start, const Path& path, std::size_t depth_left, std::string* out) {
     KeySet keys;
+    std::vector<std::string> entries;  // only with out
     while (true) {
       if (pos >= doc_.events.size()) return std::unexpected(end_error());
       const Event& key_event = doc_.events[pos];
       if (key_event.type == EventType::MapEnd) break;
-      std::optional<YamlValue> key;  // none: a string key, as text_key
-      std::string_view text_key;
-      if (key_event.type == EventType::Scalar && !doc_.held.local_tag(key_event)) {
-        Result checked = node(pos, path, depth_left, false);
+      // An alias of a bare scalar is a bare scalar key.
+      const Event& key_node = key_event.type == EventType::Alias ? doc_.events[key_event.link] : key_event;
+      std::optional<std::string_view> text_key;
+      std::optional<YamlScalar> scalar_key;
+      std::string key;
+      if (key_node.type == EventType::Scalar && !doc_.held.local_tag(key_node)) {
+        Status checked = node(pos, path, depth_left, nullptr);
         if (!checked) return checked;
-        if (scalar_kind_ == YamlValue::Kind::Str)
-          text_key = value(key_event);
-        else
-          key = value_of(*read_scalar(doc_.held, key_event));
+        if (scalar_kind_ == YamlScalar::Kind::Str) {
+          text_key = value(key_node);
+        } else {
+          scalar_key = *read_scalar(doc_.held, key_node);
+          key_bytes::put_scalar(key, *scalar_key);
+        }
       } else {
-        Result built = node(pos, path, depth_left, true);
+        Status built = node(pos, path, depth_left, &key);
         if (!built) return built;
-        // An alias of a string key is that key's text.
-        if (built->kind == YamlValue::Kind::Str && key_event.type == EventType::Alias)
-          text_key = value(doc_.events[key_event.link]);
-        else
-          key = std::move(*built);
       }
-      if (key ? !keys.add(*key) : !keys.add(text_key)) {
-        const YamlValue shown = key ? std::move(*key) : value_of(YamlScalar{.kind = YamlValue::Kind::Str, .text = text_key});
-        return std::unexpected(at_path(path, "duplicate entry " + describe_key(shown)) + at_place(mark_of(start)));
+      if (text_key ? !keys.add_text(*text_key) : !keys.add_bytes(key)) {
+        const std::string shown = text_key     ? "with key " + base::codec::debug_quote(*text_key)
+                                  : scalar_key ? describe_key(*scalar_key)
+                                               : "in YAML map";
+        return std::unexpected(at_path(path, "duplicate entry " + shown) + at_place(mark_of(start)));
       }
       Path value_path = key_event.type == EventType::Scalar ? Path{Path::Kind::Map, &path, 0, value(key_event)}
                                                             : Path{Path::Kind::Unknown, &path, 0, {}};
-      Result val = node(pos, value_path, depth_left, keep);
-      if (!val) return val;
-      if (keep) {
-        v.items.push_back(key ? std::move(*key) : value_of(YamlScalar{.kind = YamlValue::Kind::Str, .text = text_key}));
-        v.items.push_back(std::move(*val));
+      std::string* entry = nullptr;
+      if (out) {
+        entry = &entries.emplace_back();
+        if (text_key)
+          key_bytes::put_text(*entry, 's', *text_key);
+        else
+          *entry = std::move(key);
       }
+      Status val = node(pos, value_path, depth_left, entry);
+      if (!val) return val;
     }
     ++pos;
-    if (!keep) return YamlValue();
-    return v;
+    if (out) key_bytes::put_mapping(*out, entries);
+    return {};
   }
 };
 
@@ -506,8 +522,8 @@ std::optional<base::Result<YamlScalar>> integer(std::string_view s) {
   if (!n) return std::nullopt;
   YamlScalar v;
   switch (n->kind) {
-    case YamlInt::Kind::U64: v.kind = YamlValue::Kind::U64; v.u = n->u; return v;
-    case YamlInt::Kind::I64: v.kind = YamlValue::Kind::I64; v.i = n->i; return v;
+    case YamlInt::Kind::U64: v.kind = YamlScalar::Kind::U64; v.u = n->u; return v;
+    case YamlInt::Kind::I64: v.kind = YamlScalar::Kind::I64; v.i = n->i; return v;
     case YamlInt::Kind::TooBigPositive:
     case YamlInt::Kind::TooBigNegative: {
       const bool neg = n->kind == YamlInt::Kind::TooBigNegative;
@@ -520,7 +536,7 @@ std::optional<base::Result<YamlScalar>> integer(std::string_view s) {
 
 base::Result<YamlScalar> string_scalar(std::string_view s) {
   YamlScalar v;
-  v.kind = YamlValue::Kind::Str;
+  v.kind = YamlScalar::Kind::Str;
   v.text = s;
   return v;
 }
@@ -530,14 +546,14 @@ base::Result<YamlScalar> plain(std::string_view s) {
   YamlScalar v;
   if (s.empty() || yaml_is_null(s)) return v;
   if (auto b = yaml_bool(s)) {
-    v.kind = YamlValue::Kind::Bool;
+    v.kind = YamlScalar::Kind::Bool;
     v.b = *b;
     return v;
   }
   if (auto n = integer(s)) return std::move(*n);
   if (!yaml_leading_zero_digits(s)) {
     if (auto f = yaml_float(s)) {
-      v.kind = YamlValue::Kind::F64;
+      v.kind = YamlScalar::Kind::F64;
       v.f = *f;
       return v;
     }
@@ -570,7 +586,7 @@ base::Result<YamlScalar> read_scalar(const YamlDocument& doc, const YamlEvent& e
   if (t == "bool") {
     auto b = yaml_bool(s);
     if (!b) return invalid_value(s, "a boolean");
-    v.kind = YamlValue::Kind::Bool;
+    v.kind = YamlScalar::Kind::Bool;
     v.b = *b;
     return v;
   }
@@ -581,7 +597,7 @@ base::Result<YamlScalar> read_scalar(const YamlDocument& doc, const YamlEvent& e
   if (t == "float") {
     auto f = yaml_float(s);
     if (!f) return invalid_value(s, "a float");
-    v.kind = YamlValue::Kind::F64;
+    v.kind = YamlScalar::Kind::F64;
     v.f = *f;
     return v;
   }
@@ -594,8 +610,8 @@ base::Result<YamlScalar> read_scalar(const YamlDocument& doc, const YamlEvent& e
 
 namespace {
 
-// Reads the first document into `held` and checks it, building its value when kept.
-Result read_checked(std::string_view text, YamlDocument& held, bool keep) {
+// Reads the first document into `held` and checks it.
+Status read_checked(std::string_view text, YamlDocument& held) {
   Parser parser(text);
   held.source = text;
   Document doc(held);
@@ -604,11 +620,11 @@ Result read_checked(std::string_view text, YamlDocument& held, bool keep) {
   platform::advise_huge_pages(doc.events.data(), doc.events.capacity() * sizeof(Event));
   load_first(parser, doc);
   if (!doc.found && !doc.stop) return std::unexpected(std::string("EOF while parsing a value"));
-  Builder builder(doc);
+  Checker checker(doc);
   std::size_t pos = 0;
   Path root{Path::Kind::Root, nullptr, 0, {}};
-  Result value = builder.node(pos, root, kDepthLimit, keep);
-  if (!value) return value;
+  Status checked = checker.node(pos, root, kDepthLimit, nullptr);
+  if (!checked) return checked;
   if (doc.stop) return std::unexpected(*doc.stop);
   if (!doc.stream_ended) {
     // Anything after the first document but the end of the stream is a second one.
@@ -621,19 +637,14 @@ Result read_checked(std::string_view text, YamlDocument& held, bool keep) {
       return std::unexpected(std::string("deserializing from YAML containing more than one document is not supported"));
     }
   }
-  return value;
+  return {};
 }
 
 }  // namespace
 
-base::Result<YamlValue> read_yaml(std::string_view text) {
-  YamlDocument doc;
-  return read_checked(text, doc, true);
-}
-
 base::Result<YamlDocument> read_yaml_document(std::string_view text) {
   YamlDocument doc;
-  auto checked = read_checked(text, doc, false);
+  auto checked = read_checked(text, doc);
   if (!checked) return std::unexpected(std::move(checked.error()));
   return doc;
 }

@@ -155,7 +155,7 @@ struct ScalarText {
 
 // A number's text written into scratch; strings stand for themselves.
 std::string_view scalar_text(const YamlScalar& v, std::string& scratch) {
-  using K = YamlValue::Kind;
+  using K = YamlScalar::Kind;
   switch (v.kind) {
     case K::Null: return "null";
     case K::Bool: return v.b ? "true" : "false";
@@ -165,37 +165,6 @@ std::string_view scalar_text(const YamlScalar& v, std::string& scratch) {
     default: return v.text;
   }
 }
-
-// The emitter's view of a built value.
-struct ValueTree {
-  using Node = const YamlValue*;
-  static std::optional<std::string_view> tag(Node n) {
-    if (n->kind == YamlValue::Kind::Tagged) return n->text;
-    return std::nullopt;
-  }
-  static Node untagged(Node n) { return n->kind == YamlValue::Kind::Tagged ? &n->items[0] : n; }
-  static bool is_seq(Node n) { return n->kind == YamlValue::Kind::Seq; }
-  static bool is_map(Node n) { return n->kind == YamlValue::Kind::Map; }
-  static bool empty(Node n) { return n->items.empty(); }
-  template <class F>
-  static void items(Node n, F&& f) {
-    for (const auto& item : n->items) f(&item);
-  }
-  template <class F>
-  static void pairs(Node n, F&& f) {
-    for (std::size_t k = 0; k < n->items.size(); k += 2) f(&n->items[k], &n->items[k + 1]);
-  }
-  static ScalarText scalar(Node n, std::string& scratch) {
-    YamlScalar s;
-    s.kind = n->kind;
-    s.b = n->kind == YamlValue::Kind::Bool && n->b;
-    s.u = n->kind == YamlValue::Kind::U64 ? n->u : 0;
-    s.i = n->kind == YamlValue::Kind::I64 ? n->i : 0;
-    s.f = n->kind == YamlValue::Kind::F64 ? n->f : 0;
-    s.text = n->text;
-    return {n->kind == YamlValue::Kind::Str, scalar_text(s, scratch)};
-  }
-};
 
 // The emitter's view of a checked document's events: a node is the index of
 // its event, an alias standing for the event it names.
@@ -214,7 +183,6 @@ struct EventTree {
     return t == YamlEventType::SeqStart || t == YamlEventType::MapStart ? at(n).link : n + 1;
   }
   std::optional<std::string_view> tag(Node n) const { return doc.local_tag(at(n)); }
-  static Node untagged(Node n) { return n; }
   bool is_seq(Node n) const { return at(n).type == YamlEventType::SeqStart; }
   bool is_map(Node n) const { return at(n).type == YamlEventType::MapStart; }
   bool empty(Node n) const { return at(n).link == n + 2; }
@@ -238,22 +206,21 @@ struct EventTree {
       if (yaml_canonical_number(text)) return {false, text};
     }
     const YamlScalar s = *read_scalar(doc, e);
-    if (s.kind == YamlValue::Kind::Str) return {true, s.text, e.plain() && (!e.tagged() || doc.local_tag(e))};
+    if (s.kind == YamlScalar::Kind::Str) return {true, s.text, e.plain() && (!e.tagged() || doc.local_tag(e))};
     return {false, scalar_text(s, scratch)};
   }
 };
 
 // The block emitter: the indentation, column and whitespace bookkeeping
 // follows libyaml's emitter so that the layout matches what YAML tools write.
-template <class Tree>
 class Emitter {
  public:
-  using Node = typename Tree::Node;
+  using Node = EventTree::Node;
   std::string out;
   // When set, takes what out holds every 64 KiB or so, and at the end.
   const std::function<void(std::string_view)>* piece = nullptr;
 
-  explicit Emitter(Tree tree) : tree_(std::move(tree)) {}
+  explicit Emitter(EventTree tree) : tree_(tree) {}
 
   void document(Node v) {
     node(v, false, false, false);
@@ -262,7 +229,7 @@ class Emitter {
   }
 
  private:
-  Tree tree_;
+  EventTree tree_;
 
   std::size_t column_ = 0;
   bool whitespace_ = true;
@@ -346,10 +313,9 @@ class Emitter {
   bool simple_key(Node key) {
     std::size_t length = 0;
     if (auto t = tree_.tag(key)) length += 1 + t->size();
-    const Node v = tree_.untagged(key);
-    if (tree_.is_seq(v) || tree_.is_map(v)) return tree_.empty(v) && length <= kSimpleKeyLimit;
-    const ScalarText s = tree_.scalar(v, scratch_);
-    key_ = v;
+    if (tree_.is_seq(key) || tree_.is_map(key)) return tree_.empty(key) && length <= kSimpleKeyLimit;
+    const ScalarText s = tree_.scalar(key, scratch_);
+    key_ = key;
     key_text_ = s;
     if (length + s.text.size() > kSimpleKeyLimit) return false;
     return !s.is_string || !has_line_break(s.text);
@@ -358,22 +324,21 @@ class Emitter {
   void node(Node v, bool sequence_ctx, bool mapping_ctx, bool simple_key_ctx) {
     (void)sequence_ctx;
     const std::optional<std::string_view> tag_name = tree_.tag(v);
-    const Node inner = tree_.untagged(v);
-    if (tree_.is_seq(inner) || tree_.is_map(inner)) {
+    if (tree_.is_seq(v) || tree_.is_map(v)) {
       if (tag_name) tag(*tag_name);
-      const bool seq = tree_.is_seq(inner);
-      if (tree_.empty(inner)) {
+      const bool seq = tree_.is_seq(v);
+      if (tree_.empty(v)) {
         indicator(seq ? "[" : "{", true, true, false);
         indicator(seq ? "]" : "}", false, false, false);
         return;
       }
       if (seq)
-        block_sequence(inner, mapping_ctx);
+        block_sequence(v, mapping_ctx);
       else
-        block_mapping(inner);
+        block_mapping(v);
       return;
     }
-    scalar(inner, tag_name, simple_key_ctx);
+    scalar(v, tag_name, simple_key_ctx);
   }
 
   void block_sequence(Node v, bool mapping_ctx) {
@@ -565,14 +530,8 @@ class Emitter {
 
 }  // namespace
 
-std::string write_yaml(const YamlValue& v) {
-  Emitter<ValueTree> e{ValueTree{}};
-  e.document(&v);
-  return std::move(e.out);
-}
-
 std::string write_yaml(const YamlDocument& doc) {
-  Emitter<EventTree> e{EventTree{doc}};
+  Emitter e{EventTree{doc}};
   // The pretty text is about as long as the source.
   e.out.reserve(doc.source.size() + doc.source.size() / 8);
   platform::advise_huge_pages(e.out.data(), e.out.capacity());
@@ -581,7 +540,7 @@ std::string write_yaml(const YamlDocument& doc) {
 }
 
 void write_yaml(const YamlDocument& doc, const std::function<void(std::string_view)>& piece) {
-  Emitter<EventTree> e{EventTree{doc}};
+  Emitter e{EventTree{doc}};
   e.piece = &piece;
   e.out.reserve((64 << 10) + 4096);
   e.document(EventTree{doc}.resolve(0));
