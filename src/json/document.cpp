@@ -601,10 +601,9 @@ std::string_view Node::text(std::string& scratch) const {
   const std::size_t body = doc_->tape()[at_] + 1;
   const std::size_t run = raw_string_run(s.data() + body, s.data() + s.size());
   if (s[body + run] == '"') return s.substr(body, run);
-  const std::string_view raw = raw_text();
-  if (raw.find('\\') == std::string_view::npos) return raw;
+  // Otherwise the run stopped at an escape.
   scratch.clear();
-  decode_string(raw, scratch);
+  decode_string(raw_text(), scratch);
   return scratch;
 }
 
