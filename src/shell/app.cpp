@@ -20,7 +20,7 @@ Shell* the_shell = nullptr;
 // neither icon a hidden window could neither return nor quit, so the close
 // ends the program as the tray's "退出" does.
 gboolean hide_main_window_on_close(GtkWidget* window, GdkEvent*, gpointer p) {
-  return guarded([&]() -> gboolean {
+  return guarded("hide_main_window_on_close", [&]() -> gboolean {
     if (!tray_is_shown(*static_cast<Shell*>(p))) quit_process(0);
     gtk_widget_hide(window);
     return TRUE;
@@ -28,7 +28,7 @@ gboolean hide_main_window_on_close(GtkWidget* window, GdkEvent*, gpointer p) {
 }
 
 gboolean show_on_main_thread(gpointer) {
-  guarded([] {
+  guarded("show_on_main_thread", [] {
     if (the_shell != nullptr) show_main_window(*the_shell);
   });
   return G_SOURCE_REMOVE;

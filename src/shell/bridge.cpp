@@ -162,7 +162,7 @@ void handle_message(Shell& shell, std::span<char> text, WebKitScriptMessageReply
 // its call does not settle.
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                            gpointer p) {
-  guarded([&] {
+  guarded("on_script_message", [&] {
     // The message's own UTF-8 copy is the buffer that the call is read in.
     std::unique_ptr<char, decltype(&g_free)> text(
         jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr, g_free);
@@ -177,7 +177,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
 // piece; "-" + id asks for the next piece of a reply, answered [piece, more].
 gboolean on_piece_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                           gpointer p) {
-  guarded([&] {
+  guarded("on_piece_message", [&] {
     Shell& shell = *static_cast<Shell*>(p);
     if (!jsc_value_is_string(message)) return;
     std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(message), g_free);

@@ -22,7 +22,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer p) {
   std::unique_ptr<DialogCall> call(static_cast<DialogCall*>(p));
   Shell& shell = *call->shell;
   // Failing on the way (no memory left for the paths), the dialog answers as cancelled.
-  guarded([&] {
+  guarded("on_response", [&] {
     json::Value value;
     if (response == GTK_RESPONSE_ACCEPT) {
       json::Array paths;

@@ -160,7 +160,7 @@ GVariant* item_property(std::string_view name) {
 
 GVariant* on_get_property(GDBusConnection*, const gchar*, const gchar*, const gchar* interface, const gchar* name,
                           GError** error, gpointer) {
-  return guarded(
+  return guarded("on_get_property",
       [&] {
         GVariant* value = std::string_view(interface) == kItemInterface ? item_property(name) : menu_property(name);
         if (value == nullptr) g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no such property");
@@ -176,7 +176,7 @@ void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar* i
                     GVariant* params, GDBusMethodInvocation* invocation, gpointer) {
   MenuAnswer a;
   std::optional<TrayEventKind> click;
-  const bool answered = guarded(
+  const bool answered = guarded("on_method_call",
       [&] {
         if (std::string_view(interface) == kItemInterface) {
           // Activate is the left click and ContextMenu the right one, whose
@@ -200,14 +200,14 @@ void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar* i
     g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.InvalidArgs", a.error.c_str());
   }
   // The answer goes first: "退出" ends the process on the spot.
-  guarded([&] {
+  guarded("on_method_call, its tray events", [&] {
     if (click) handle_tray_event(*item.shell, {*click, {}});
     for (std::string_view id : a.chosen) handle_tray_event(*item.shell, {TrayEventKind::MenuItem, std::string(id)});
   });
 }
 
 void on_host_answer(GObject* source, GAsyncResult* result, gpointer generation) {
-  guarded([&] {
+  guarded("on_host_answer", [&] {
       GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
       if (reply == nullptr) return;
       VariantPtr held(reply);
@@ -227,7 +227,7 @@ void ask_for_host() {
 }
 
 void on_registered(GObject* source, GAsyncResult* result, gpointer generation) {
-  guarded([&] {
+  guarded("on_registered", [&] {
       GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
       if (reply == nullptr) return;
       g_variant_unref(reply);
@@ -256,33 +256,33 @@ void restart(bool watcher_present) {
 }
 
 void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer) {
-  guarded([&] {
+  guarded("on_watcher_appeared", [&] {
       restart(true);
   });
 }
 
 void on_watcher_vanished(GDBusConnection*, const gchar*, gpointer) {
-  guarded([&] {
+  guarded("on_watcher_vanished", [&] {
       restart(false);
   });
 }
 
 // A host that comes or goes on a watcher that has the item.
 void on_watcher_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer) {
-  guarded([&] {
+  guarded("on_watcher_signal", [&] {
       if (item.registered) ask_for_host();
   });
 }
 
 void on_name_acquired(GDBusConnection*, const gchar*, gpointer) {
-  guarded([&] {
+  guarded("on_name_acquired", [&] {
       item.name_owned = true;
       register_item();
   });
 }
 
 void on_name_lost(GDBusConnection*, const gchar*, gpointer) {
-  guarded([&] {
+  guarded("on_name_lost", [&] {
       item.name_owned = false;
       item.registered = false;
       item.host = false;
@@ -291,7 +291,7 @@ void on_name_lost(GDBusConnection*, const gchar*, gpointer) {
 }
 
 void on_connected(GObject*, GAsyncResult* result, gpointer) {
-  guarded([&] {
+  guarded("on_connected", [&] {
       GDBusConnection* bus = g_dbus_connection_new_for_address_finish(result, nullptr);
       if (bus == nullptr) return;
       g_dbus_connection_set_exit_on_close(bus, FALSE);

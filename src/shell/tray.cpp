@@ -34,7 +34,7 @@ namespace {
 Shell* shell_of(gpointer p) { return static_cast<Shell*>(p); }
 
 void on_menu_item(GtkMenuItem* item, gpointer p) {
-  guarded([&] {
+  guarded("on_menu_item", [&] {
     const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "brenvale-id"));
     handle_tray_event(*shell_of(p), {TrayEventKind::MenuItem, id ? id : ""});
   });
@@ -43,14 +43,14 @@ void on_menu_item(GtkMenuItem* item, gpointer p) {
 // A left click is reported at every release of the left button, a double
 // click at the second press of one.
 gboolean on_button_release(GtkStatusIcon*, GdkEventButton* e, gpointer p) {
-  guarded([&] {
+  guarded("on_button_release", [&] {
     if (e->button == 1) handle_tray_event(*shell_of(p), {TrayEventKind::LeftClick, {}});
   });
   return TRUE;
 }
 
 gboolean on_button_press(GtkStatusIcon*, GdkEventButton* e, gpointer p) {
-  guarded([&] {
+  guarded("on_button_press", [&] {
     Shell& shell = *shell_of(p);
     if (e->button == 1 && e->type == GDK_2BUTTON_PRESS) {
       handle_tray_event(shell, {TrayEventKind::DoubleClick, {}});

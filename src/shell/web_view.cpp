@@ -125,7 +125,7 @@ base::Result<GBytes*> page_bytes(const protocol::PageAsset& asset) {
 
 // brenvale://localhost/<path>: the embedded pages.
 void serve_page(WebKitURISchemeRequest* request, gpointer) {
-  guarded([&] {
+  guarded("serve_page", [&] {
     const char* path = webkit_uri_scheme_request_get_path(request);
     std::string_view requested = path ? path : "";
     const protocol::PageAsset* asset = protocol::find_page_asset(embedded_pages(), requested);
@@ -153,7 +153,7 @@ void load_page_document(WebKitWebView* view) {
 // brenvale-file://localhost/<percent-encoded absolute path>: only files the
 // open dialog returned in this run; anything else is forbidden.
 void serve_picked_file(WebKitURISchemeRequest* request, gpointer p) {
-  guarded([&] {
+  guarded("serve_picked_file", [&] {
     Shell& shell = *static_cast<Shell*>(p);
     const char* raw = webkit_uri_scheme_request_get_path(request);
     std::string_view encoded = raw ? raw : "";
@@ -176,11 +176,12 @@ void serve_picked_file(WebKitURISchemeRequest* request, gpointer p) {
 }
 
 GtkWidget* on_automation_create_web_view(WebKitAutomationSession*, gpointer p) {
-  return guarded([&] { return GTK_WIDGET(static_cast<Shell*>(p)->view); });
+  return guarded("on_automation_create_web_view", [&] { return GTK_WIDGET(static_cast<Shell*>(p)->view); });
 }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer p) {
-  guarded([&] { g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), p); });
+  guarded("on_automation_started",
+          [&] { g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), p); });
 }
 
 // Without a GPU, WebKit composites through a software GL; painting the page
@@ -202,7 +203,7 @@ bool opens_outside(std::string_view uri) { return uri.starts_with("https://") ||
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer) {
   // Failing on the way, nothing is followed.
-  return guarded([&]() -> gboolean {
+  return guarded("on_decide_policy", [&]() -> gboolean {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
@@ -223,7 +224,7 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
 
 // The driver's session ended: there is nobody left to drive the program.
 void on_view_close(WebKitWebView*, gpointer p) {
-  guarded([&] {
+  guarded("on_view_close", [&] {
     if (static_cast<Shell*>(p)->automation) quit_process(0);
   });
 }
