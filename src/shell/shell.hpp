@@ -76,6 +76,10 @@ bool status_item_is_shown();
 // web_view.cpp
 base::Result<void> create_main_window(Shell& shell);
 
+// web_process.cpp: when the view's web content process ends, `load` starts
+// the pages again, a few times within a short span at most.
+void load_again_when_web_process_ends(WebKitWebView* view, void (*load)(WebKitWebView*));
+
 // bridge.cpp
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                            gpointer shell);

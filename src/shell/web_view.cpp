@@ -301,6 +301,7 @@ base::Result<void> create_main_window(Shell& shell) {
   webkit_web_view_set_background_color(shell.view, &clear);
   g_signal_connect(shell.view, "close", G_CALLBACK(on_view_close), &shell);
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  load_again_when_web_process_ends(shell.view, load_page_document);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_widget_set_name(window, kWindowLabel);
