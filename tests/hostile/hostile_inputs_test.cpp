@@ -152,6 +152,24 @@ std::vector<Hostile> hostile_inputs() {
                          text("base: &b [" + items + "]\nrefs: " + repeat("[", 120) + refs + repeat("]", 120) + "\n")}});
        },
        failure("repetition limit exceeded"), 512},
+      // Each alias repeats a literal of 10000 short lines 100 levels deep,
+      // every line written again after 200 spaces: 100 of them would write
+      // about 200 MB from 40 KB.
+      {"yaml aliases of a block of many lines repeated deep", "format_pretty_yaml",
+       [](const fs::path&) {
+         std::string refs = "*x" + repeat(", *x", 99);
+         return object({{"sourceString", text("a: &x |\n" + repeat("  l\n", 10000) + "b: " + repeat("[", 100) + refs +
+                                                  repeat("]", 100) + "\n")}});
+       },
+       failure("repetition limit exceeded"), 512},
+      // Each control character is written as a four-byte escape: 600 aliases
+      // of 65536 of them would write about 157 MB.
+      {"yaml aliases of a text of escapes", "format_pretty_yaml",
+       [](const fs::path&) {
+         std::string refs = "*x" + repeat(", *x", 599);
+         return object({{"sourceString", text("a: &x \"" + repeat("\\x01", 65536) + "\"\nb: [" + refs + "]\n")}});
+       },
+       failure("repetition limit exceeded"), 512},
   };
 }
 

@@ -16,6 +16,7 @@
 
 #include "base/codec/debug_quote.hpp"
 #include "common_tools/format/yaml_scalar.hpp"
+#include "common_tools/format/yaml_writer.hpp"
 #include "json/number_format.hpp"
 #include "platform/huge_pages.hpp"
 
@@ -378,9 +379,9 @@ class Checker {
     Event& e = doc_.events[pos++];
     if (replaying_ > 0) {
       if (++replayed_ > limit_) return std::unexpected(repetition_error());
-      // Each repeated event is written on a line indented by its depth, so
-      // the bytes grow with the depth as well as with the count.
-      replayed_bytes_ += 2 * (kDepthLimit - depth_left) + 4 + (e.type == EventType::Scalar ? value(e).size() : 0);
+      // What is written again, as the writer will write it: lines indented
+      // by their depth, escapes at their length.
+      replayed_bytes_ += yaml_event_written_size(doc_.held, e, kDepthLimit - depth_left);
       if (replayed_bytes_ > kRepeatedBytesLimit) return std::unexpected(repetition_error());
     }
     switch (e.type) {
