@@ -227,4 +227,14 @@ TEST(HostileInputLine, TooLongForMemoryFromAPipeIsDropped) {
   EXPECT_NE(r.out.find(R"(\"response_code\":0)", 1), std::string::npos) << r.out.substr(0, 300);
 }
 
+// Input that cannot be read is an error of its own, never an input that
+// ended with every call answered.
+TEST(HostileInputLine, UnreadableInputEndsWithItsReason) {
+  const brenvale_test::TempFolder home("hostile");
+  brenvale_test::Outcome r = brenvale_test::run_invoke({.input_path = home.path(), .home = home.path()});
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("cannot read standard input: Is a directory"), std::string::npos) << r.err;
+}
+
 }  // namespace
