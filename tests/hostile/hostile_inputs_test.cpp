@@ -237,4 +237,25 @@ TEST(HostileInputLine, UnreadableInputEndsWithItsReason) {
   EXPECT_NE(r.err.find("cannot read standard input: Is a directory"), std::string::npos) << r.err;
 }
 
+// One long string is written in pieces like any other text: the reply of
+// a 64 MiB string takes a little more than the line that holds it, where
+// holding it whole while it is written took three times as much.
+TEST(HostileInputLine, OneLongJsonStringIsNeverHeldWhole) {
+  const brenvale_test::TempFolder home("hostile");
+  const std::size_t size = std::size_t{64} << 20;
+  std::string input = R"({"cmd":"format_pretty_json","args":{"sourceString":"{\"s\":\")";
+  input.append(size, 'a');
+  input += R"(\\\"\"}"}})" "\n";
+  brenvale_test::Outcome r = brenvale_test::run_invoke(
+      {.input = std::move(input), .home = home.path(), .limits = brenvale_test::Limits{320, kCpuLimitSeconds}});
+  ASSERT_EQ(r.exit_code, 0) << r.err.substr(0, 300);
+  const std::string head = R"({"resolve":"{\"response_code\":0,\"response_msg\":\"{\\n  \\\"s\\\": \\\")";
+  const std::string tail = R"(\\\\\\\"\\\"\\n}\"}"})" "\n";
+  ASSERT_EQ(r.out.size(), head.size() + size + tail.size()) << r.out.substr(0, 300);
+  EXPECT_EQ(r.out.substr(0, head.size()), head);
+  EXPECT_EQ(r.out.find_first_not_of('a', head.size()), head.size() + size);
+  EXPECT_EQ(r.out.substr(head.size() + size), tail);
+}
+
 }  // namespace
+
