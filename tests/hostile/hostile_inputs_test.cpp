@@ -10,6 +10,8 @@
 #include <string>
 
 #include "base/codec/base64.hpp"
+#include "common_tools/format/pretty_json.hpp"
+#include "common_tools/format/pretty_yaml.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 #include "picture/picture_fixtures.hpp"
@@ -237,24 +239,34 @@ TEST(HostileInputLine, UnreadableInputEndsWithItsReason) {
   EXPECT_NE(r.err.find("cannot read standard input: Is a directory"), std::string::npos) << r.err;
 }
 
-// One long string is written in pieces like any other text: the reply of
-// a 64 MiB string takes a little more than the line that holds it, where
-// holding it whole while it is written took three times as much.
-TEST(HostileInputLine, OneLongJsonStringIsNeverHeldWhole) {
-  const brenvale_test::TempFolder home("hostile");
-  const std::size_t size = std::size_t{64} << 20;
-  std::string input = R"({"cmd":"format_pretty_json","args":{"sourceString":"{\"s\":\")";
-  input.append(size, 'a');
-  input += R"(\\\"\"}"}})" "\n";
-  brenvale_test::Outcome r = brenvale_test::run_invoke(
-      {.input = std::move(input), .home = home.path(), .limits = brenvale_test::Limits{320, kCpuLimitSeconds}});
-  ASSERT_EQ(r.exit_code, 0) << r.err.substr(0, 300);
-  const std::string head = R"({"resolve":"{\"response_code\":0,\"response_msg\":\"{\\n  \\\"s\\\": \\\")";
-  const std::string tail = R"(\\\\\\\"\\\"\\n}\"}"})" "\n";
-  ASSERT_EQ(r.out.size(), head.size() + size + tail.size()) << r.out.substr(0, 300);
-  EXPECT_EQ(r.out.substr(0, head.size()), head);
-  EXPECT_EQ(r.out.find_first_not_of('a', head.size()), head.size() + size);
-  EXPECT_EQ(r.out.substr(head.size() + size), tail);
+// A reply goes out in pieces whatever the shape of its text: one long JSON
+// string, or a deep block scalar of short lines that is written far longer
+// than it reads. Held whole while it was written, each took about three times
+// its text, beyond these limits.
+TEST(HostileInputLine, LongPiecesOfAReplyAreWrittenAsTheyGo) {
+  struct Case {
+    std::string command, source;
+    long memory_mib;
+  };
+  const std::vector<Case> cases{
+      {"format_pretty_json", "{\"s\":\"" + std::string(std::size_t{32} << 20, 'a') + "\\\"\"}", 160},
+      {"format_pretty_yaml", repeat("[", 127) + "\"" + repeat("l\\n", 200000) + "\"" + repeat("]", 127), 128},
+  };
+  for (const Case& c : cases) {
+    const brenvale_test::TempFolder home("hostile");
+    const std::string line =
+        json::to_compact(object({{"cmd", text(c.command)}, {"args", object({{"sourceString", text(c.source)}})}}));
+    const std::string output = run_limited(home.path(), line, c.memory_mib);
+    auto whole =
+        c.command == "format_pretty_json" ? format::format_pretty_json(c.source) : format::format_pretty_yaml(c.source);
+    ASSERT_TRUE(whole) << c.command;
+    auto outcome = json::parse(output);
+    ASSERT_TRUE(outcome && outcome->is_object()) << c.command << ": " << output.substr(0, 300);
+    const json::Value* resolved = outcome->as_object().find("resolve");
+    ASSERT_NE(resolved, nullptr) << output.substr(0, 300);
+    EXPECT_EQ(resolved->as_string(), "{\"response_code\":0,\"response_msg\":" + json::to_compact(json::Value(*whole)) + "}")
+        << c.command;
+  }
 }
 
 }  // namespace

@@ -522,6 +522,8 @@ class Emitter {
       put_break();
       indention_ = true;
       text.remove_prefix(end + 1);
+      // Deep down, a block of short lines is written far longer than it reads.
+      maybe_flush();
     }
   }
 
@@ -533,6 +535,7 @@ class Emitter {
         write_break(c);
         indention_ = true;
         breaks = true;
+        maybe_flush();
       } else {
         if (breaks) write_indent();
         put_scalar(c);
