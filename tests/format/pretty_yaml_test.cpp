@@ -249,7 +249,7 @@ TEST(PrettyYaml, RepeatedScalarIsChargedWhatItWrites) {
     auto doc = format::read_yaml_document(source);
     EXPECT_TRUE(doc) << source;
     if (!doc) return std::pair<std::size_t, std::size_t>{};
-    return std::pair{format::yaml_event_written_size(*doc, doc->events[depth], depth), format::write_yaml(*doc).size()};
+    return std::pair{format::yaml_written_size(*doc, doc->events[depth]).at(depth), format::write_yaml(*doc).size()};
   };
   const std::string lines = "\"" + repeat("l\\n", 50) + "\"";
   for (const Case& c : std::initializer_list<Case>{

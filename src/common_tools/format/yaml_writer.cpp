@@ -548,10 +548,14 @@ class Emitter {
 
 std::size_t utf8_size(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
-// What the emitter writes for a string in `style`, its lines indented by
-// `indent`: its indicators and its text as written.
+struct StyledSize {
+  std::size_t bytes = 0, indented_lines = 0;
+};
+
+// What the emitter writes for a string in `style`: its indicators and its
+// text as written, and how many lines it indents.
 template <class Chars>
-std::size_t styled_size(const Chars& cs, Style style, std::size_t indent) {
+StyledSize styled_size(const Chars& cs, Style style) {
   // Runs of breaks, those of them that start with a line feed, and lines that
   // start after a break or at the start.
   std::size_t size = 0, runs = 0, feed_runs = 0, lines = 0;
@@ -571,37 +575,51 @@ std::size_t styled_size(const Chars& cs, Style style, std::size_t indent) {
       size += utf8_size(c) + (style == Style::Single && c == '\'');
   }
   switch (style) {
-    case Style::Plain: return size;
-    case Style::Double: return size + 2;
+    case Style::Plain: return {size, 0};
+    case Style::Double: return {size + 2, 0};
     // A run of breaks that starts with a line feed writes one more; each run is followed by the indentation.
-    case Style::Single: return size + 2 + feed_runs + runs * indent;
+    case Style::Single: return {size + 2 + feed_runs, runs};
     // The header ("|2-" and its break), then each line that holds anything indented.
     case Style::Literal: break;
   }
-  return size + 4 + lines * indent;
+  return {size + 4, lines};
 }
 
 }  // namespace
 
-std::size_t yaml_event_written_size(const YamlDocument& doc, const YamlEvent& e, std::size_t depth) {
-  // The line's indentation, "- " or ": ", a space and the break.
-  std::size_t size = kIndent * depth + 4;
+YamlWrittenSize yaml_written_size(const YamlDocument& doc, const YamlEvent& e) {
+  YamlWrittenSize size;
   // " !" and the name, each byte at most a percent escape.
-  if (auto t = doc.local_tag(e)) size += 2 + 3 * t->size();
+  if (auto t = doc.local_tag(e)) size.bytes += 2 + 3 * t->size();
   if (e.type != YamlEventType::Scalar) return size;
   std::string scratch;
   const auto s = scalar_of(doc, e, scratch);
-  if (!s) return size + doc.value(e).size();  // refused when it is checked
-  if (!s->is_string) return size + s->text.size();
-  // A collection is indented by at most two spaces a level, and a scalar's
-  // lines by two more. Keys are simple only without line breaks, so a key's
-  // style is the same as a value's.
-  const std::size_t indent = kIndent * std::max<std::size_t>(depth, 1);
-  if (is_ascii(s->text))
-    return size + styled_size(s->text, string_style(s->text, s->reads_plain, false, analyze(s->text)), indent);
-  std::vector<char32_t> cs;
-  scalars_of(s->text, cs);
-  return size + styled_size(cs, string_style(s->text, s->reads_plain, false, analyze(cs)), indent);
+  if (!s) {
+    size.bytes += doc.value(e).size();  // refused when it is checked
+    return size;
+  }
+  if (!s->is_string) {
+    size.bytes += s->text.size();
+    return size;
+  }
+  // Keys are simple only without line breaks, so a key's style is the same as a value's.
+  const StyledSize styled = is_ascii(s->text)
+                                ? styled_size(s->text, string_style(s->text, s->reads_plain, false, analyze(s->text)))
+                                : [&] {
+                                    std::vector<char32_t> cs;
+                                    scalars_of(s->text, cs);
+                                    return styled_size(cs, string_style(s->text, s->reads_plain, false, analyze(cs)));
+                                  }();
+  size.bytes += styled.bytes;
+  size.indented_lines = styled.indented_lines;
+  return size;
+}
+
+std::size_t YamlWrittenSize::at(std::size_t depth) const {
+  // The line's indentation, "- " or ": ", a space and the break; a
+  // collection is indented by at most two spaces a level, and a scalar's
+  // lines by two more.
+  return kIndent * depth + 4 + bytes + indented_lines * kIndent * std::max<std::size_t>(depth, 1);
 }
 
 std::string write_yaml(const YamlDocument& doc) {
