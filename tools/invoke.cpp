@@ -63,7 +63,8 @@ void write_invalid(std::string& out, std::string_view text) {
 // Standard input one line at a time, each line a writable view into one
 // buffer that serves every line. A regular file is read into a buffer of its
 // size at once; from a pipe, lines are taken as they arrive. A line too long
-// for the memory there is is skipped and reported as dropped.
+// for the memory there is is skipped and reported as dropped. Input that
+// cannot be read ends the lines, with the reason kept.
 class LineReader {
  public:
   struct Line {
@@ -85,7 +86,9 @@ class LineReader {
     if (buf_ != nullptr) ::munmap(buf_, capacity_);
   }
 
+  // The next line, or nothing at the end of the input or at an error.
   std::optional<Line> next() {
+    if (!error_.empty()) return std::nullopt;
     while (true) {
       if (scanned_ < end_)
         if (auto* nl = static_cast<char*>(std::memchr(buf_ + scanned_, '\n', end_ - scanned_))) {
@@ -102,8 +105,12 @@ class LineReader {
         return take(line);
       }
       fill();
+      if (!error_.empty()) return std::nullopt;
     }
   }
+
+  // Why the input could not be read; empty when it ended as it should.
+  const std::string& error() const { return error_; }
 
  private:
   // The buffer is a mapping of its own, grown by remapping: a long line is
@@ -114,6 +121,7 @@ class LineReader {
   std::size_t file_left_ = 0;  // what a regular file still holds
   bool eof_ = false;
   bool dropping_ = false;  // reading past a line that did not fit
+  std::string error_;
 
   // The line ended, or, when it did not fit, its drop.
   Line take(std::span<char> line) {
@@ -150,12 +158,21 @@ class LineReader {
       begin_ = 0;
     }
     if (end_ == capacity_ && !grow()) {
+      // Without a first buffer there is nothing to read into.
+      if (buf_ == nullptr) {
+        error_ = std::string("no memory for the line buffer: ") + std::strerror(errno);
+        return;
+      }
       dropping_ = true;
       begin_ = scanned_ = end_ = 0;
     }
     const ssize_t n = ::read(STDIN_FILENO, buf_ + end_, capacity_ - end_);
     if (n < 0 && errno == EINTR) return;
-    if (n <= 0) {
+    if (n < 0) {
+      error_ = std::strerror(errno);
+      return;
+    }
+    if (n == 0) {
       eof_ = true;
       return;
     }
@@ -163,6 +180,9 @@ class LineReader {
     file_left_ -= std::min(file_left_, static_cast<std::size_t>(n));
   }
 };
+
+// The exit code of a batch whose input could not be read to its end.
+constexpr int kInputFailed = 3;
 
 cmd::Outcome call(std::string_view name, json::Node args, const cmd::States& states) {
   cmd::PageCall page_call{name, args, &states, cmd::ReplyHandle({}, {})};
@@ -198,6 +218,10 @@ int batch(const cmd::States& states) {
     else
       write_outcome(out, call(name->text(scratch), args ? *args : json::empty_object(), states));
   }
+  if (!in.error().empty()) {
+    std::fprintf(stderr, "brenvale-invoke: cannot read standard input: %s\n", in.error().c_str());
+    return kInputFailed;
+  }
   return 0;
 }
 
@@ -215,7 +239,8 @@ void print_help() {
       "\n"
       "Each call prints {\"resolve\":\"<reply text>\"} or {\"reject\":\"<why>\"}; a batch line that\n"
       "is not such an object prints {\"invalid\":\"<why>\"}. Log lines go to standard error.\n"
-      "Exit codes: 0 every call answered, 1 start-up failed, 2 usage error.\n"
+      "Exit codes: 0 every call answered, 1 start-up failed, 2 usage error, 3 standard input\n"
+      "could not be read (why is on standard error).\n"
       "\n"
       "Commands and their argument keys:\n";
   for (const cmd::CommandEntry& entry : cmd::command_table()) {

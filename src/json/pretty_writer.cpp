@@ -1,5 +1,6 @@
 #include "json/pretty_writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -89,15 +90,34 @@ class PrettyWriter {
       out_ += literal;
   }
 
+  // A run of a string's bytes that stand as they are. A long one goes out in
+  // pieces, each cut where a character starts, so that one long string is
+  // never held whole.
+  void run(const char* p, std::size_t n) {
+    while (out_.size() + n > 2 * kPiece) {
+      std::size_t take = std::min(n, kPiece);
+      if (take < n)
+        while (take > 1 && (static_cast<unsigned char>(p[take]) & 0xC0) == 0x80) --take;
+      out_.append(p, take);
+      p += take;
+      n -= take;
+      flush();
+    }
+    out_.append(p, n);
+  }
+
   // Decoded text, escaped as the layout needs.
   void text(std::string_view s) {
     const char* p = s.data();
     const char* const end = p + s.size();
     while (p < end) {
-      const std::size_t run = unescaped_run(p, static_cast<std::size_t>(end - p));
-      out_.append(p, run);
-      p += run;
-      if (p < end) out_ += inner_[static_cast<unsigned char>(*p++)];
+      const std::size_t n = unescaped_run(p, static_cast<std::size_t>(end - p));
+      run(p, n);
+      p += n;
+      if (p < end) {
+        out_ += inner_[static_cast<unsigned char>(*p++)];
+        maybe_flush();
+      }
     }
   }
 
@@ -105,9 +125,9 @@ class PrettyWriter {
   // again in the one form of each character, in the same pass.
   void raw_string(const char* p) {
     while (true) {
-      const std::size_t run = raw_string_run(p, end_);
-      out_.append(p, run);
-      p += run;
+      const std::size_t n = raw_string_run(p, end_);
+      run(p, n);
+      p += n;
       if (*p == '"') return;
       const Escape e = read_escape(p);
       p += e.size;
@@ -115,6 +135,7 @@ class PrettyWriter {
         out_ += inner_[e.cp];
       else
         base::codec::append_utf8(out_, e.cp);
+      maybe_flush();
     }
   }
 

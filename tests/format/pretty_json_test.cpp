@@ -131,6 +131,13 @@ TEST(PrettyJson, StreamedReplyIsTheWholeTextEscaped) {
   std::mt19937_64 rng(11);
   while (big.size() < (300 << 10)) big += json::to_compact(random_value(rng, 0)) + ",";
   texts.push_back(big + "\"\\n\\\"\"]");
+  // One string over several pieces, in characters of every width: long runs, an escape after each.
+  std::string one = "\"";
+  for (int run = 0; run < 3; ++run) {
+    for (int k = 0; k < 20000; ++k) one += "\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80";
+    one += "\\n";
+  }
+  texts.push_back(one + "\"");
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 80));
     auto whole = format::format_pretty_json(text);
@@ -145,8 +152,13 @@ TEST(PrettyJson, StreamedReplyIsTheWholeTextEscaped) {
     tools::write_reply_literal(want_literal, want);
     EXPECT_EQ(got_literal, want_literal);
     std::string pieces;
-    got.streamed.write([&](std::string_view p) { pieces += p; });
+    std::size_t cut_in_a_character = 0;
+    got.streamed.write([&](std::string_view p) {
+      cut_in_a_character += !p.empty() && (static_cast<unsigned char>(p[0]) & 0xC0) == 0x80;
+      pieces += p;
+    });
     EXPECT_EQ(pieces, *whole);
+    EXPECT_EQ(cut_in_a_character, 0u);
   }
 }
 

@@ -236,6 +236,45 @@ TEST(PrettyYaml, WideAliasFanOutStopsAtTheRepetitionLimit) {
   EXPECT_EQ(outcome(text), "ERR repetition limit exceeded");
 }
 
+// What the check of repeated events charges for a scalar covers what the
+// writer writes for it, in every style and at any depth, and little more.
+TEST(PrettyYaml, RepeatedScalarIsChargedWhatItWrites) {
+  struct Case {
+    std::string scalar;  // as the source writes it
+    std::size_t depth;   // in flow sequences
+  };
+  // What the scalar's event is charged, and the whole text written.
+  auto measure = [](const std::string& scalar, std::size_t depth) {
+    const std::string source = std::string(depth, '[') + scalar + std::string(depth, ']');
+    auto doc = format::read_yaml_document(source);
+    EXPECT_TRUE(doc) << source;
+    if (!doc) return std::pair<std::size_t, std::size_t>{};
+    return std::pair{format::yaml_written_size(*doc, doc->events[depth]).at(depth), format::write_yaml(*doc).size()};
+  };
+  const std::string lines = "\"" + repeat("l\\n", 50) + "\"";
+  for (const Case& c : std::initializer_list<Case>{
+           {"word", 1},
+           {"0x10", 2},
+           {"!t x", 2},
+           {"'0123'", 3},
+           {"'''a'", 1},
+           {"\"" + repeat("\\x01", 40) + "\"", 2},
+           {R"("\u0085\u2028 \uFEFF\x7F\u00e9\"\t\U0001F600")", 4},
+           {R"("a\u2028b\u2028\u2028c\u2028")", 5},
+           {lines, 0},
+           {lines, 1},
+           {lines, 60},
+           {R"("\u00e9\n\n \u00fc\n")", 3},
+       }) {
+    // Set against a one-letter scalar at the same depth, the rest of the text being the same.
+    const auto [charged, written] = measure(c.scalar, c.depth);
+    const auto [charged_x, written_x] = measure("x", c.depth);
+    EXPECT_GE(charged - charged_x, written - written_x) << c.scalar << " at depth " << c.depth;
+    // A block scalar's header is charged its longest form, and its last break stands for the text's own.
+    EXPECT_LE(charged - charged_x, written - written_x + 3) << c.scalar << " at depth " << c.depth;
+  }
+}
+
 TEST(PrettyYaml, LogLineCarriesOnlyTheSize) {
   std::FILE* f = std::tmpfile();
   ASSERT_NE(f, nullptr);

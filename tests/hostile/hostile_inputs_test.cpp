@@ -10,6 +10,8 @@
 #include <string>
 
 #include "base/codec/base64.hpp"
+#include "common_tools/format/pretty_json.hpp"
+#include "common_tools/format/pretty_yaml.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 #include "picture/picture_fixtures.hpp"
@@ -152,6 +154,24 @@ std::vector<Hostile> hostile_inputs() {
                          text("base: &b [" + items + "]\nrefs: " + repeat("[", 120) + refs + repeat("]", 120) + "\n")}});
        },
        failure("repetition limit exceeded"), 512},
+      // Each alias repeats a literal of 10000 short lines 100 levels deep,
+      // every line written again after 200 spaces: 100 of them would write
+      // about 200 MB from 40 KB.
+      {"yaml aliases of a block of many lines repeated deep", "format_pretty_yaml",
+       [](const fs::path&) {
+         std::string refs = "*x" + repeat(", *x", 99);
+         return object({{"sourceString", text("a: &x |\n" + repeat("  l\n", 10000) + "b: " + repeat("[", 100) + refs +
+                                                  repeat("]", 100) + "\n")}});
+       },
+       failure("repetition limit exceeded"), 512},
+      // Each control character is written as a four-byte escape: 600 aliases
+      // of 65536 of them would write about 157 MB.
+      {"yaml aliases of a text of escapes", "format_pretty_yaml",
+       [](const fs::path&) {
+         std::string refs = "*x" + repeat(", *x", 599);
+         return object({{"sourceString", text("a: &x \"" + repeat("\\x01", 65536) + "\"\nb: [" + refs + "]\n")}});
+       },
+       failure("repetition limit exceeded"), 512},
   };
 }
 
@@ -209,4 +229,45 @@ TEST(HostileInputLine, TooLongForMemoryFromAPipeIsDropped) {
   EXPECT_NE(r.out.find(R"(\"response_code\":0)", 1), std::string::npos) << r.out.substr(0, 300);
 }
 
+// Input that cannot be read is an error of its own, never an input that
+// ended with every call answered.
+TEST(HostileInputLine, UnreadableInputEndsWithItsReason) {
+  const brenvale_test::TempFolder home("hostile");
+  brenvale_test::Outcome r = brenvale_test::run_invoke({.input_path = home.path(), .home = home.path()});
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("cannot read standard input: Is a directory"), std::string::npos) << r.err;
+}
+
+// A reply goes out in pieces whatever the shape of its text: one long JSON
+// string, or a deep block scalar of short lines that is written far longer
+// than it reads. Held whole while it was written, each took about three times
+// its text, beyond these limits.
+TEST(HostileInputLine, LongPiecesOfAReplyAreWrittenAsTheyGo) {
+  struct Case {
+    std::string command, source;
+    long memory_mib;
+  };
+  const std::vector<Case> cases{
+      {"format_pretty_json", "{\"s\":\"" + std::string(std::size_t{32} << 20, 'a') + "\\\"\"}", 160},
+      {"format_pretty_yaml", repeat("[", 127) + "\"" + repeat("l\\n", 200000) + "\"" + repeat("]", 127), 128},
+  };
+  for (const Case& c : cases) {
+    const brenvale_test::TempFolder home("hostile");
+    const std::string line =
+        json::to_compact(object({{"cmd", text(c.command)}, {"args", object({{"sourceString", text(c.source)}})}}));
+    const std::string output = run_limited(home.path(), line, c.memory_mib);
+    auto whole =
+        c.command == "format_pretty_json" ? format::format_pretty_json(c.source) : format::format_pretty_yaml(c.source);
+    ASSERT_TRUE(whole) << c.command;
+    auto outcome = json::parse(output);
+    ASSERT_TRUE(outcome && outcome->is_object()) << c.command << ": " << output.substr(0, 300);
+    const json::Value* resolved = outcome->as_object().find("resolve");
+    ASSERT_NE(resolved, nullptr) << output.substr(0, 300);
+    EXPECT_EQ(resolved->as_string(), "{\"response_code\":0,\"response_msg\":" + json::to_compact(json::Value(*whole)) + "}")
+        << c.command;
+  }
+}
+
 }  // namespace
+

@@ -45,7 +45,7 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 RunningInvoke::RunningInvoke(const Invocation& call) : files_("invoke") {
   const fs::path in = files_.path() / "in", out = files_.path() / "out", err = files_.path() / "err";
-  if (!call.input_through_pipe) std::ofstream(in, std::ios::binary) << call.input;
+  if (!call.input_through_pipe && call.input_path.empty()) std::ofstream(in, std::ios::binary) << call.input;
 
   std::vector<std::pair<std::string, std::string>> changes;
   if (!call.home.empty()) {
@@ -75,7 +75,7 @@ RunningInvoke::RunningInvoke(const Invocation& call) : files_("invoke") {
       feed = ends[1];
     }
   } else {
-    fd_in = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_in = ::open((call.input_path.empty() ? in : call.input_path).c_str(), O_RDONLY | O_CLOEXEC);
   }
   int fd_out = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   int fd_err = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

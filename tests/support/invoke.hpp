@@ -26,6 +26,7 @@ struct Invocation {
   std::vector<std::string> args{"--batch"};
   std::string input{};  // standard input
   bool input_through_pipe{false};  // a pipe written as it is read, instead of a file
+  std::filesystem::path input_path{};  // when given, standard input is opened from it instead
   // HOME, and XDG_DATA_HOME as <home>/.local/share unless data_home is given;
   // an empty one leaves the variable as this process has it.
   std::filesystem::path home{};

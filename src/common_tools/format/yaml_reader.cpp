@@ -16,6 +16,7 @@
 
 #include "base/codec/debug_quote.hpp"
 #include "common_tools/format/yaml_scalar.hpp"
+#include "common_tools/format/yaml_writer.hpp"
 #include "json/number_format.hpp"
 #include "platform/huge_pages.hpp"
 
@@ -378,9 +379,9 @@ class Checker {
     Event& e = doc_.events[pos++];
     if (replaying_ > 0) {
       if (++replayed_ > limit_) return std::unexpected(repetition_error());
-      // Each repeated event is written on a line indented by its depth, so
-      // the bytes grow with the depth as well as with the count.
-      replayed_bytes_ += 2 * (kDepthLimit - depth_left) + 4 + (e.type == EventType::Scalar ? value(e).size() : 0);
+      // What is written again, as the writer will write it: lines indented
+      // by their depth, escapes at their length.
+      replayed_bytes_ += written_size(e).at(kDepthLimit - depth_left);
       if (replayed_bytes_ > kRepeatedBytesLimit) return std::unexpected(repetition_error());
     }
     switch (e.type) {
@@ -419,9 +420,25 @@ class Checker {
   std::size_t replayed_ = 0;
   std::size_t replayed_bytes_ = 0;
   int replaying_ = 0;
+  // What repeated scalars and tagged events write, kept by index in a few
+  // slots: the same few are most often repeated many times.
+  struct Written {
+    std::uint32_t index = UINT32_MAX;
+    YamlWrittenSize size;
+  };
+  static constexpr std::size_t kWrittenSlots = 4096;
+  std::vector<Written> written_;
   YamlScalar::Kind scalar_kind_ = YamlScalar::Kind::Null;  // how the last scalar checked reads
 
   std::string_view value(const Event& e) const { return doc_.held.value(e); }
+  YamlWrittenSize written_size(const Event& e) {
+    if (e.type != EventType::Scalar && !e.tagged()) return {};
+    if (written_.empty()) written_.resize(kWrittenSlots);
+    const auto index = static_cast<std::uint32_t>(&e - doc_.events.data());
+    Written& slot = written_[index % kWrittenSlots];
+    if (slot.index != index) slot = {index, yaml_written_size(doc_.held, e)};
+    return slot.size;
+  }
   Mark mark_of(const Event& e) const { return event_mark(doc_.held.source, static_cast<std::size_t>(&e - doc_.events.data())); }
 
   // A tag "!name" gives a tagged value; "!" alone is refused.

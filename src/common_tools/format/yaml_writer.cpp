@@ -140,6 +140,40 @@ Style wanted_style(std::string_view s, bool reads_plain) {
   return Style::Plain;
 }
 
+// The style a string is written in, by what its text allows.
+Style string_style(std::string_view s, bool reads_plain, bool simple_key_ctx, const Analysis& a) {
+  Style style = wanted_style(s, reads_plain);
+  if (style == Style::Plain && (!a.plain_allowed || (s.empty() && simple_key_ctx))) style = Style::Single;
+  if (style == Style::Single && !a.single_allowed) style = Style::Double;
+  if (style == Style::Literal && (!a.block_allowed || simple_key_ctx)) style = Style::Double;
+  return style;
+}
+
+// Whether a double-quoted scalar writes the character as an escape.
+bool double_escaped(char32_t c) { return !is_printable(c) || c == 0xFEFF || is_break(c) || c == '"' || c == '\\'; }
+
+// The letter of the character's two-character escape, or 0 for a longer one.
+char short_escape(char32_t c) {
+  switch (c) {
+    case 0x00: return '0';
+    case 0x07: return 'a';
+    case 0x08: return 'b';
+    case 0x09: return 't';
+    case 0x0A: return 'n';
+    case 0x0B: return 'v';
+    case 0x0C: return 'f';
+    case 0x0D: return 'r';
+    case 0x1B: return 'e';
+    case '"': return '"';
+    case '\\': return '\\';
+    case 0x85: return 'N';
+    case 0xA0: return '_';
+    case 0x2028: return 'L';
+    case 0x2029: return 'P';
+    default: return 0;
+  }
+}
+
 std::string float_text(double f) {
   if (std::isnan(f)) return ".nan";
   if (std::isinf(f)) return f < 0 ? "-.inf" : ".inf";
@@ -164,6 +198,18 @@ std::string_view scalar_text(const YamlScalar& v, std::string& scratch) {
     case K::F64: return scratch = float_text(v.f);
     default: return v.text;
   }
+}
+
+// A scalar event as the emitter sees it; nothing for one that does not read.
+std::optional<ScalarText> scalar_of(const YamlDocument& doc, const YamlEvent& e, std::string& scratch) {
+  if (e.plain() && !e.tagged()) {
+    const std::string_view text = doc.value(e);
+    if (yaml_canonical_number(text)) return ScalarText{false, text};
+  }
+  const auto s = read_scalar(doc, e);
+  if (!s) return std::nullopt;
+  if (s->kind == YamlScalar::Kind::Str) return ScalarText{true, s->text, e.plain() && (!e.tagged() || doc.local_tag(e))};
+  return ScalarText{false, scalar_text(*s, scratch)};
 }
 
 // The emitter's view of a checked document's events: a node is the index of
@@ -199,16 +245,7 @@ struct EventTree {
     }
   }
   // The document was checked, so every scalar reads.
-  ScalarText scalar(Node n, std::string& scratch) const {
-    const YamlEvent& e = at(n);
-    if (e.plain() && !e.tagged()) {
-      const std::string_view text = doc.value(e);
-      if (yaml_canonical_number(text)) return {false, text};
-    }
-    const YamlScalar s = *read_scalar(doc, e);
-    if (s.kind == YamlScalar::Kind::Str) return {true, s.text, e.plain() && (!e.tagged() || doc.local_tag(e))};
-    return {false, scalar_text(s, scratch)};
-  }
+  ScalarText scalar(Node n, std::string& scratch) const { return *scalar_of(doc, at(n), scratch); }
 };
 
 // The block emitter: the indentation, column and whitespace bookkeeping
@@ -374,14 +411,7 @@ class Emitter {
   void scalar(Node v, std::optional<std::string_view> tag_name, bool simple_key_ctx) {
     const auto [is_string, text, reads_plain] = key_ == v ? key_text_ : tree_.scalar(v, scratch_);
     key_.reset();
-    Style style = Style::Plain;
-    if (is_string) {
-      const Analysis a = analysis(text);
-      style = wanted_style(text, reads_plain);
-      if (style == Style::Plain && (!a.plain_allowed || (text.empty() && simple_key_ctx))) style = Style::Single;
-      if (style == Style::Single && !a.single_allowed) style = Style::Double;
-      if (style == Style::Literal && (!a.block_allowed || simple_key_ctx)) style = Style::Double;
-    }
+    const Style style = is_string ? string_style(text, reads_plain, simple_key_ctx, analysis(text)) : Style::Plain;
     if (tag_name) tag(*tag_name);
     increase_indent(true, false);
     switch (style) {
@@ -444,34 +474,19 @@ class Emitter {
   void double_quoted(const std::vector<char32_t>& cs) {
     indicator("\"", true, false, false);
     for (char32_t c : cs) {
-      if (!is_printable(c) || c == 0xFEFF || is_break(c) || c == '"' || c == '\\') {
+      if (double_escaped(c)) {
         put('\\');
-        switch (c) {
-          case 0x00: put('0'); break;
-          case 0x07: put('a'); break;
-          case 0x08: put('b'); break;
-          case 0x09: put('t'); break;
-          case 0x0A: put('n'); break;
-          case 0x0B: put('v'); break;
-          case 0x0C: put('f'); break;
-          case 0x0D: put('r'); break;
-          case 0x1B: put('e'); break;
-          case '"': put('"'); break;
-          case '\\': put('\\'); break;
-          case 0x85: put('N'); break;
-          case 0xA0: put('_'); break;
-          case 0x2028: put('L'); break;
-          case 0x2029: put('P'); break;
-          default: {
-            char buf[16];
-            if (c <= 0xFF)
-              std::snprintf(buf, sizeof buf, "x%02X", static_cast<unsigned>(c));
-            else if (c <= 0xFFFF)
-              std::snprintf(buf, sizeof buf, "u%04X", static_cast<unsigned>(c));
-            else
-              std::snprintf(buf, sizeof buf, "U%08X", static_cast<unsigned>(c));
-            write(buf);
-          }
+        if (const char letter = short_escape(c)) {
+          put(letter);
+        } else {
+          char buf[16];
+          if (c <= 0xFF)
+            std::snprintf(buf, sizeof buf, "x%02X", static_cast<unsigned>(c));
+          else if (c <= 0xFFFF)
+            std::snprintf(buf, sizeof buf, "u%04X", static_cast<unsigned>(c));
+          else
+            std::snprintf(buf, sizeof buf, "U%08X", static_cast<unsigned>(c));
+          write(buf);
         }
       } else {
         put_scalar(c);
@@ -507,6 +522,8 @@ class Emitter {
       put_break();
       indention_ = true;
       text.remove_prefix(end + 1);
+      // Deep down, a block of short lines is written far longer than it reads.
+      maybe_flush();
     }
   }
 
@@ -518,6 +535,7 @@ class Emitter {
         write_break(c);
         indention_ = true;
         breaks = true;
+        maybe_flush();
       } else {
         if (breaks) write_indent();
         put_scalar(c);
@@ -528,7 +546,81 @@ class Emitter {
   }
 };
 
+std::size_t utf8_size(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+struct StyledSize {
+  std::size_t bytes = 0, indented_lines = 0;
+};
+
+// What the emitter writes for a string in `style`: its indicators and its
+// text as written, and how many lines it indents.
+template <class Chars>
+StyledSize styled_size(const Chars& cs, Style style) {
+  // Runs of breaks, those of them that start with a line feed, and lines that
+  // start after a break or at the start.
+  std::size_t size = 0, runs = 0, feed_runs = 0, lines = 0;
+  bool in_run = false, after_break = true;
+  for (const auto ch : cs) {
+    const char32_t c = code(ch);
+    const bool brk = is_break(c);
+    if (brk && !in_run) {
+      ++runs;
+      feed_runs += c == '\n';
+    }
+    if (!brk && after_break) ++lines;
+    in_run = after_break = brk;
+    if (style == Style::Double && double_escaped(c))
+      size += short_escape(c) ? 2 : c <= 0xFF ? 4 : c <= 0xFFFF ? 6 : 10;
+    else
+      size += utf8_size(c) + (style == Style::Single && c == '\'');
+  }
+  switch (style) {
+    case Style::Plain: return {size, 0};
+    case Style::Double: return {size + 2, 0};
+    // A run of breaks that starts with a line feed writes one more; each run is followed by the indentation.
+    case Style::Single: return {size + 2 + feed_runs, runs};
+    // The header ("|2-" and its break), then each line that holds anything indented.
+    case Style::Literal: break;
+  }
+  return {size + 4, lines};
+}
+
 }  // namespace
+
+YamlWrittenSize yaml_written_size(const YamlDocument& doc, const YamlEvent& e) {
+  YamlWrittenSize size;
+  // " !" and the name, each byte at most a percent escape.
+  if (auto t = doc.local_tag(e)) size.bytes += 2 + 3 * t->size();
+  if (e.type != YamlEventType::Scalar) return size;
+  std::string scratch;
+  const auto s = scalar_of(doc, e, scratch);
+  if (!s) {
+    size.bytes += doc.value(e).size();  // refused when it is checked
+    return size;
+  }
+  if (!s->is_string) {
+    size.bytes += s->text.size();
+    return size;
+  }
+  // Keys are simple only without line breaks, so a key's style is the same as a value's.
+  const StyledSize styled = is_ascii(s->text)
+                                ? styled_size(s->text, string_style(s->text, s->reads_plain, false, analyze(s->text)))
+                                : [&] {
+                                    std::vector<char32_t> cs;
+                                    scalars_of(s->text, cs);
+                                    return styled_size(cs, string_style(s->text, s->reads_plain, false, analyze(cs)));
+                                  }();
+  size.bytes += styled.bytes;
+  size.indented_lines = styled.indented_lines;
+  return size;
+}
+
+std::size_t YamlWrittenSize::at(std::size_t depth) const {
+  // The line's indentation, "- " or ": ", a space and the break; a
+  // collection is indented by at most two spaces a level, and a scalar's
+  // lines by two more.
+  return kIndent * depth + 4 + bytes + indented_lines * kIndent * std::max<std::size_t>(depth, 1);
+}
 
 std::string write_yaml(const YamlDocument& doc) {
   Emitter e{EventTree{doc}};
