@@ -12,9 +12,14 @@ import { realpathSync } from "node:fs";
 import path from "node:path";
 
 import { Session } from "../tests/e2e/webdriver.mjs";
+import { checkRun, count } from "./arguments.mjs";
 import { family, processes, roundTrip, startedAt } from "./program_processes.mjs";
 
-const pairs = +(process.env.PAIRS || 5);
+const usage = `usage: tests/e2e/run BUILD_DIR bench/first_paint.mjs
+Start-up of the program beside the smallest GTK program with one web view, in turn.
+  PAIRS=N  the pairs of starts (5)`;
+checkRun(usage);
+const pairs = count(usage, "PAIRS", 5, 1);
 const program = realpathSync(process.env.BRENVALE_BINARY);
 const floor = realpathSync(path.join(path.dirname(program), "bench_minimal_webview"));
 

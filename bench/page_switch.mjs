@@ -11,10 +11,17 @@
 import { loadavg } from "node:os";
 
 import { Session } from "../tests/e2e/webdriver.mjs";
+import { checkRun, count, programs as programList } from "./arguments.mjs";
 
-const runs = +(process.env.RUNS || 3);
-const settleMs = +(process.env.SETTLE_MS ?? 1000);
-const programs = (process.env.PROGRAMS || process.env.BRENVALE_BINARY).split(":");
+const usage = `usage: tests/e2e/run BUILD_DIR bench/page_switch.mjs
+From a click on a sidebar entry to that page's controls, first click and again.
+  RUNS=N          the starts of the program (3)
+  SETTLE_MS=N     the wait after the first paint before the first click (1000)
+  PROGRAMS=A:B    builds to compare, started in turn (BUILD_DIR/brenvale)`;
+checkRun(usage);
+const runs = count(usage, "RUNS", 3, 1);
+const settleMs = count(usage, "SETTLE_MS", 1000, 0);
+const programs = programList(usage, "PROGRAMS", process.env.BRENVALE_BINARY);
 
 // The code editors each page shows at first, by source index: they are made
 // after the rest of the page is in.

@@ -9,8 +9,11 @@
 import { realpathSync } from "node:fs";
 
 import { Session } from "../tests/e2e/webdriver.mjs";
+import { checkRun } from "./arguments.mjs";
 import { family, processes, roundTrip, startedAt } from "./program_processes.mjs";
 
+checkRun(`usage: tests/e2e/run BUILD_DIR bench/shell_measure.mjs
+The window alone: cold start, the page call round trip, large calls, memory.`);
 const binary = realpathSync(process.env.BRENVALE_BINARY);
 const before = new Set(processes().filter((p) => p.exe === binary).map((p) => p.pid));
 

@@ -28,6 +28,9 @@ export default defineConfig({
   build: {
     outDir: "dist",
     emptyOutDir: true,
+    // Fixed rather than the tool's default, which moves between Vite versions;
+    // the web view is a recent WebKit.
+    target: ["chrome107", "edge107", "firefox104", "safari16"],
     // The shell embeds whatever lands here. The first chunk holds the frame and
     // the page shown at start; every other page comes as a chunk of its own
     // when first shown, and so does the editor that several pages share. The
