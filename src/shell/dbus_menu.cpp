@@ -175,11 +175,13 @@ MenuAnswer answer_menu_call(const Entries& entries, std::string_view method, GVa
     const gsize n = g_variant_n_children(events.get());
     bool any_known = false;
     for (gsize i = 0; i < n; ++i) {
-      std::int32_t id;
-      const char* event;
+      // Child by child: a format with "&" would copy each event into one
+      // piece of memory first, which for a long group is most of the call.
       VariantPtr one(g_variant_get_child_value(events.get(), i));
-      g_variant_get_child(one.get(), 0, "i", &id);
-      g_variant_get_child(one.get(), 1, "&s", &event);
+      VariantPtr id_value(g_variant_get_child_value(one.get(), 0));
+      VariantPtr event_value(g_variant_get_child_value(one.get(), 1));
+      const std::int32_t id = g_variant_get_int32(id_value.get());
+      const char* event = g_variant_get_string(event_value.get(), nullptr);
       if (known(entries, id)) {
         any_known = true;
         note_event(entries, id, event, a);
