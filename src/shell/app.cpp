@@ -63,6 +63,7 @@ void show_main_window(Shell& shell) {
 }
 
 void quit_process(int code) {
+  flush_status_notifier();
   std::fflush(stdout);
   std::_Exit(code);
 }

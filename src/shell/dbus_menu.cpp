@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <utility>
 
 namespace bren_vale::shell {
 
@@ -32,47 +34,66 @@ std::string label_of(std::string_view title) {
   return label;
 }
 
-// Whether `names` (an "as"; nullptr or empty for every property) asks for `key`.
-bool wanted(GVariant* names, const char* key) {
-  if (names == nullptr || g_variant_n_children(names) == 0) return true;
-  GVariantIter it;
-  g_variant_iter_init(&it, names);
-  const char* name;
-  while (g_variant_iter_next(&it, "&s", &name)) {
-    if (std::strcmp(name, key) == 0) return true;
+// The item properties, a bit each; a request's name list becomes a set of
+// them once, so that its cost grows with the list and not with list x items.
+enum Key : unsigned { kChildrenDisplay = 1, kType = 2, kLabel = 4, kEnabled = 8, kVisible = 16 };
+constexpr unsigned kEveryKey = 31;
+constexpr std::pair<Key, const char*> kKeyNames[] = {
+    {kChildrenDisplay, "children-display"}, {kType, "type"}, {kLabel, "label"}, {kEnabled, "enabled"},
+    {kVisible, "visible"}};
+
+// The keys `names` (an "as"; empty for every property) asks for.
+unsigned wanted_keys(GVariant* names) {
+  gsize n = 0;
+  const gchar** list = g_variant_get_strv(names, &n);
+  unsigned keys = n == 0 ? kEveryKey : 0;
+  for (gsize i = 0; i < n && keys != kEveryKey; ++i) {
+    for (const auto& [key, name] : kKeyNames) {
+      if (std::strcmp(list[i], name) == 0) keys |= key;
+    }
   }
-  return false;
+  g_free(list);
+  return keys;
 }
 
-GVariant* properties(const Entries& entries, std::int32_t id, GVariant* names) {
+const char* key_name(Key key) {
+  for (const auto& [k, name] : kKeyNames) {
+    if (k == key) return name;
+  }
+  return "";
+}
+
+GVariant* properties(const Entries& entries, std::int32_t id, unsigned keys) {
   GVariantBuilder b;
   g_variant_builder_init(&b, G_VARIANT_TYPE("a{sv}"));
-  auto add = [&](const char* key, GVariant* value) {
+  auto add = [&](Key key, GVariant* value) {
     VariantPtr held(g_variant_ref_sink(value));
-    if (wanted(names, key)) g_variant_builder_add(&b, "{sv}", key, held.get());
+    if ((keys & key) != 0) g_variant_builder_add(&b, "{sv}", key_name(key), held.get());
   };
   if (id == kRoot) {
-    add("children-display", g_variant_new_string("submenu"));
+    add(kChildrenDisplay, g_variant_new_string("submenu"));
   } else if (const TrayMenuEntry* e = entry_of(entries, id); e->id.empty()) {
-    add("type", g_variant_new_string("separator"));
+    add(kType, g_variant_new_string("separator"));
   } else {
-    add("label", g_variant_new_string(label_of(e->title).c_str()));
-    add("enabled", g_variant_new_boolean(TRUE));
-    add("visible", g_variant_new_boolean(TRUE));
+    add(kLabel, g_variant_new_string(label_of(e->title).c_str()));
+    add(kEnabled, g_variant_new_boolean(TRUE));
+    add(kVisible, g_variant_new_boolean(TRUE));
   }
   return g_variant_builder_end(&b);
 }
 
-// (ia{sv}av): the node with its children down to `depth` levels (-1: all).
-GVariant* layout(const Entries& entries, std::int32_t id, std::int32_t depth, GVariant* names) {
+// (ia{sv}av): the node with its children down to `depth` levels (any
+// negative depth: all of them).
+GVariant* layout(const Entries& entries, std::int32_t id, std::int32_t depth, unsigned keys) {
   GVariantBuilder children;
   g_variant_builder_init(&children, G_VARIANT_TYPE("av"));
   if (id == kRoot && depth != 0) {
+    const std::int32_t below = depth < 0 ? depth : depth - 1;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      g_variant_builder_add(&children, "v", layout(entries, static_cast<std::int32_t>(i + 1), depth - 1, names));
+      g_variant_builder_add(&children, "v", layout(entries, static_cast<std::int32_t>(i + 1), below, keys));
     }
   }
-  return g_variant_new("(i@a{sv}@av)", id, properties(entries, id, names), g_variant_builder_end(&children));
+  return g_variant_new("(i@a{sv}@av)", id, properties(entries, id, keys), g_variant_builder_end(&children));
 }
 
 MenuAnswer answer(GVariant* reply) { return {VariantPtr(g_variant_ref_sink(reply)), {}, {}}; }
@@ -89,10 +110,10 @@ GVariant* int_array(const std::vector<std::int32_t>& values) {
   return g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, values.data(), values.size(), sizeof(std::int32_t));
 }
 
-std::vector<std::int32_t> ints_of(GVariant* ai) {
+std::span<const std::int32_t> ints_of(GVariant* ai) {
   gsize n = 0;
   const auto* p = static_cast<const std::int32_t*>(g_variant_get_fixed_array(ai, &n, sizeof(std::int32_t)));
-  return std::vector<std::int32_t>(p, p + n);
+  return {p, n};
 }
 
 }  // namespace
@@ -104,21 +125,27 @@ MenuAnswer answer_menu_call(const Entries& entries, std::string_view method, GVa
     g_variant_get(params, "(ii@as)", &parent, &depth, &raw_names);
     VariantPtr names(raw_names);
     if (!known(entries, parent)) return unknown_id();
-    return answer(g_variant_new("(u@(ia{sv}av))", kRevision, layout(entries, parent, depth, names.get())));
+    return answer(g_variant_new("(u@(ia{sv}av))", kRevision, layout(entries, parent, depth, wanted_keys(names.get()))));
   }
   if (method == "GetGroupProperties") {
     GVariant *raw_ids, *raw_names;
     g_variant_get(params, "(@ai@as)", &raw_ids, &raw_names);
     VariantPtr ids_held(raw_ids), names(raw_names);
-    std::vector<std::int32_t> ids = ints_of(raw_ids);
-    if (ids.empty()) {
-      for (std::size_t i = 0; i <= entries.size(); ++i) ids.push_back(static_cast<std::int32_t>(i));
-    }
+    const unsigned keys = wanted_keys(names.get());
     GVariantBuilder b;
     g_variant_builder_init(&b, G_VARIANT_TYPE("a(ia{sv})"));
-    for (std::int32_t id : ids) {
-      if (known(entries, id)) g_variant_builder_add(&b, "(i@a{sv})", id, properties(entries, id, names.get()));
+    // Each item once, in the order first asked for; unknown ids are left out.
+    std::vector<bool> answered(entries.size() + 1);
+    auto add = [&](std::int32_t id) {
+      if (!known(entries, id) || answered[static_cast<std::size_t>(id)]) return;
+      answered[static_cast<std::size_t>(id)] = true;
+      g_variant_builder_add(&b, "(i@a{sv})", id, properties(entries, id, keys));
+    };
+    const std::span<const std::int32_t> ids = ints_of(raw_ids);
+    if (ids.empty()) {
+      for (std::size_t i = 0; i <= entries.size(); ++i) add(static_cast<std::int32_t>(i));
     }
+    for (std::int32_t id : ids) add(id);
     return answer(g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&b)));
   }
   if (method == "GetProperty") {
@@ -126,7 +153,7 @@ MenuAnswer answer_menu_call(const Entries& entries, std::string_view method, GVa
     const char* name;
     g_variant_get(params, "(i&s)", &id, &name);
     if (!known(entries, id)) return unknown_id();
-    VariantPtr all(g_variant_ref_sink(properties(entries, id, nullptr)));
+    VariantPtr all(g_variant_ref_sink(properties(entries, id, kEveryKey)));
     VariantPtr value(g_variant_lookup_value(all.get(), name, nullptr));
     if (!value) return refuse("the menu item has no such property");
     return answer(g_variant_new("(v)", value.get()));
@@ -146,18 +173,23 @@ MenuAnswer answer_menu_call(const Entries& entries, std::string_view method, GVa
     MenuAnswer a;
     std::vector<std::int32_t> errors;
     const gsize n = g_variant_n_children(events.get());
+    bool any_known = false;
     for (gsize i = 0; i < n; ++i) {
-      std::int32_t id;
-      const char* event;
+      // Child by child: a format with "&" would copy each event into one
+      // piece of memory first, which for a long group is most of the call.
       VariantPtr one(g_variant_get_child_value(events.get(), i));
-      g_variant_get_child(one.get(), 0, "i", &id);
-      g_variant_get_child(one.get(), 1, "&s", &event);
+      VariantPtr id_value(g_variant_get_child_value(one.get(), 0));
+      VariantPtr event_value(g_variant_get_child_value(one.get(), 1));
+      const std::int32_t id = g_variant_get_int32(id_value.get());
+      const char* event = g_variant_get_string(event_value.get(), nullptr);
       if (known(entries, id)) {
+        any_known = true;
         note_event(entries, id, event, a);
       } else {
         errors.push_back(id);
       }
     }
+    if (!any_known) return refuse("no event names a menu item");
     a.reply.reset(g_variant_ref_sink(g_variant_new("(@ai)", int_array(errors))));
     return a;
   }

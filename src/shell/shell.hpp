@@ -63,7 +63,8 @@ struct Shell {
 GtkWidget* main_window(Shell& shell);
 void show_main_window(Shell& shell);
 
-// Ends the process at once: standard output flushed, nothing torn down.
+// Ends the process at once: standard output and the bus connection flushed,
+// nothing torn down.
 [[noreturn]] void quit_process(int code);
 
 // tray.cpp
@@ -78,7 +79,9 @@ void handle_tray_event(Shell& shell, const TrayEvent& event);
 base::Result<void> create_tray(Shell& shell);
 // The 512 x 512 tray picture over the built-in pixels (a new reference), or nullptr.
 GdkPixbuf* tray_picture();
-// The XEmbed icon, hidden while a panel shows the status notifier item.
+// The XEmbed icon, made at its first showing (an XEmbed tray takes it in as
+// soon as it exists, shown or not) and hidden while a panel shows the status
+// notifier item.
 void show_tray_icon(Shell& shell, bool shown);
 // Whether a panel on the desktop shows either icon now (panels come and go).
 bool tray_is_shown(const Shell& shell);
@@ -86,6 +89,8 @@ bool tray_is_shown(const Shell& shell);
 // status_notifier.cpp: the tray over the session bus, where a panel's watcher runs.
 void start_status_notifier(Shell& shell);
 bool status_item_is_shown();
+// Sends the answers still queued, waiting a short while at most.
+void flush_status_notifier();
 
 // web_view.cpp
 base::Result<void> create_main_window(Shell& shell);

@@ -1,8 +1,10 @@
 // The tray as today's panels show it: a StatusNotifierItem on the session bus
 // with its menu over com.canonical.dbusmenu. It registers with the panel's
-// watcher whenever one appears; while a panel shows it, the XEmbed icon is
-// hidden so that no panel shows the icon twice. With no session bus nothing
-// happens, and nothing here ever makes start-up wait for the bus.
+// watcher whenever one appears. The XEmbed icon is shown only once it is known
+// that no panel shows the item (no bus, no watcher, a refused registration, a
+// watcher without a host, or no answer within a second), and hidden while one
+// does, so that no panel shows the icon twice, not even for a moment at
+// start-up. Nothing here ever makes start-up wait for the bus.
 #include <gio/gio.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "base/product.hpp"
 #include "shell/dbus_menu.hpp"
 #include "shell/guarded.hpp"
 #include "shell/shell.hpp"
@@ -27,6 +30,10 @@ constexpr char kMenuPath[] = "/MenuBar";
 // What a request that failed inside the program gets.
 constexpr char kFailedError[] = "com.qorv.brenvale.Error.Failed";
 constexpr char kFailedText[] = "the request failed";
+// How long a watcher may take to answer before the XEmbed icon is shown.
+constexpr guint kAnswerWaitMs = 1000;
+// How long the last answers may take to leave when the process ends.
+constexpr guint kFlushWaitMs = 200;
 
 constexpr char kIntrospection[] = R"xml(<node>
   <interface name="org.kde.StatusNotifierItem">
@@ -34,8 +41,16 @@ constexpr char kIntrospection[] = R"xml(<node>
     <property name="Id" type="s" access="read"/>
     <property name="Title" type="s" access="read"/>
     <property name="Status" type="s" access="read"/>
-    <property name="ItemIsMenu" type="b" access="read"/>
+    <property name="WindowId" type="i" access="read"/>
+    <property name="IconName" type="s" access="read"/>
+    <property name="IconThemePath" type="s" access="read"/>
     <property name="IconPixmap" type="a(iiay)" access="read"/>
+    <property name="OverlayIconName" type="s" access="read"/>
+    <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionIconName" type="s" access="read"/>
+    <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionMovieName" type="s" access="read"/>
+    <property name="ItemIsMenu" type="b" access="read"/>
     <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
     <property name="Menu" type="o" access="read"/>
     <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
@@ -89,12 +104,13 @@ struct Item {
   Shell* shell = nullptr;
   GDBusConnection* bus = nullptr;
   std::string name;
-  std::string id;
   bool name_owned = false;
   bool watcher_present = false;
   unsigned generation = 0;
   bool registered = false;
   bool host = false;
+  // Whether the XEmbed icon has been shown or kept hidden on a known outcome.
+  bool decided = false;
   VariantPtr pixmaps;
 };
 
@@ -102,15 +118,20 @@ Item item;
 
 bool current(gpointer generation) { return GPOINTER_TO_UINT(generation) == item.generation; }
 
-void update_icons() { show_tray_icon(*item.shell, !status_item_is_shown()); }
-
-// The tray identifier: 16 letters and digits drawn at every start.
-std::string random_id() {
-  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string id;
-  for (int i = 0; i < 16; ++i) id += kChars[g_random_int_range(0, 62)];
-  return id;
+// Called only on a known outcome: whether a panel shows the item now.
+void update_icons() {
+  item.decided = true;
+  show_tray_icon(*item.shell, !status_item_is_shown());
 }
+
+gboolean on_no_answer(gpointer) {
+  guarded("on_no_answer", [] {
+    if (!item.decided) update_icons();
+  });
+  return G_SOURCE_REMOVE;
+}
+
+GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
 
 // The 512 x 512 tray picture at the sizes panels use, as ARGB32 in network
 // byte order. Built at the first request: only a panel pays for it.
@@ -146,14 +167,21 @@ GVariant* icon_pixmaps() {
 
 GVariant* item_property(std::string_view name) {
   if (name == "Category") return g_variant_new_string("ApplicationStatus");
-  if (name == "Id") return g_variant_new_string(item.id.c_str());
+  // Panels keep what the user chose for an item (hidden, where) by its Id,
+  // so it is the same at every start.
+  if (name == "Id") return g_variant_new_string(base::product::kIdentifier);
   if (name == "Title") return g_variant_new_string("");
   if (name == "Status") return g_variant_new_string("Active");
   if (name == "ItemIsMenu") return g_variant_new_boolean(FALSE);
   if (name == "IconPixmap") return g_variant_ref(icon_pixmaps());
-  if (name == "ToolTip") {
-    return g_variant_new("(s@a(iiay)ss)", "", g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0), "", "");
+  if (name == "ToolTip") return g_variant_new("(s@a(iiay)ss)", "", no_pixmaps(), "", "");
+  // What hosts read besides: no window to name, nothing but the pixmaps.
+  if (name == "WindowId") return g_variant_new_int32(0);
+  if (name == "IconName" || name == "IconThemePath" || name == "OverlayIconName" || name == "AttentionIconName" ||
+      name == "AttentionMovieName") {
+    return g_variant_new_string("");
   }
+  if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return no_pixmaps();
   if (name == "Menu") return g_variant_new_object_path(kMenuPath);
   return nullptr;
 }
@@ -199,23 +227,26 @@ void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar* i
   } else {
     g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.InvalidArgs", a.error.c_str());
   }
-  // The answer goes first: "退出" ends the process on the spot.
+  // The answer goes first: "退出" ends the process on the spot, after
+  // quit_process has sent what the connection holds.
   guarded("on_method_call, its tray events", [&] {
     if (click) handle_tray_event(*item.shell, {*click, {}});
     for (std::string_view id : a.chosen) handle_tray_event(*item.shell, {TrayEventKind::MenuItem, std::string(id)});
   });
 }
 
+// A watcher that cannot say whether it has a host counts as having none.
 void on_host_answer(GObject* source, GAsyncResult* result, gpointer generation) {
   guarded("on_host_answer", [&] {
-      GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
-      if (reply == nullptr) return;
-      VariantPtr held(reply);
+      VariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr));
       if (!current(generation) || !item.registered) return;
-      GVariant* raw;
-      g_variant_get(reply, "(v)", &raw);
-      VariantPtr value(raw);
-      item.host = g_variant_is_of_type(raw, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(raw);
+      item.host = false;
+      if (reply) {
+        GVariant* raw;
+        g_variant_get(reply.get(), "(v)", &raw);
+        VariantPtr value(raw);
+        item.host = g_variant_is_of_type(raw, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(raw);
+      }
       update_icons();
   });
 }
@@ -228,10 +259,12 @@ void ask_for_host() {
 
 void on_registered(GObject* source, GAsyncResult* result, gpointer generation) {
   guarded("on_registered", [&] {
-      GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
-      if (reply == nullptr) return;
-      g_variant_unref(reply);
+      VariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr));
       if (!current(generation)) return;
+      if (!reply) {
+        update_icons();
+        return;
+      }
       item.registered = true;
       ask_for_host();
   });
@@ -246,12 +279,13 @@ void register_item() {
 
 // A watcher that comes or goes starts a new generation; either way the item
 // counts as shown only once the new watcher has taken it and reports a host.
+// Until a new watcher has answered, the XEmbed icon stays as it was.
 void restart(bool watcher_present) {
   ++item.generation;
   item.watcher_present = watcher_present;
   item.registered = false;
   item.host = false;
-  update_icons();
+  if (!watcher_present) update_icons();
   register_item();
 }
 
@@ -283,6 +317,7 @@ void on_name_acquired(GDBusConnection*, const gchar*, gpointer) {
 
 void on_name_lost(GDBusConnection*, const gchar*, gpointer) {
   guarded("on_name_lost", [&] {
+      ++item.generation;
       item.name_owned = false;
       item.registered = false;
       item.host = false;
@@ -293,11 +328,15 @@ void on_name_lost(GDBusConnection*, const gchar*, gpointer) {
 void on_connected(GObject*, GAsyncResult* result, gpointer) {
   guarded("on_connected", [&] {
       GDBusConnection* bus = g_dbus_connection_new_for_address_finish(result, nullptr);
-      if (bus == nullptr) return;
+      if (bus == nullptr) {
+        update_icons();
+        return;
+      }
       g_dbus_connection_set_exit_on_close(bus, FALSE);
       GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
       if (node == nullptr) {
         g_object_unref(bus);
+        update_icons();
         return;
       }
       static const GDBusInterfaceVTable vtable = {on_method_call, on_get_property, nullptr, {}};
@@ -309,6 +348,7 @@ void on_connected(GObject*, GAsyncResult* result, gpointer) {
       g_dbus_node_info_unref(node);
       if (!served) {
         g_object_unref(bus);
+        update_icons();
         return;
       }
       item.bus = bus;
@@ -321,16 +361,47 @@ void on_connected(GObject*, GAsyncResult* result, gpointer) {
   });
 }
 
+void on_flushed(GObject* source, GAsyncResult* result, gpointer done) {
+  g_dbus_connection_flush_finish(G_DBUS_CONNECTION(source), result, nullptr);
+  *static_cast<bool*>(done) = true;
+}
+
+gboolean on_flush_timeout(gpointer done) {
+  *static_cast<bool*>(done) = true;
+  return G_SOURCE_REMOVE;
+}
+
 }  // namespace
+
+// GDBus writes on a thread of its own: an answer just given may still be
+// queued. The flush runs in a context of its own, so that nothing else of the
+// program runs meanwhile.
+void flush_status_notifier() {
+  if (item.bus == nullptr) return;
+  static bool done = false;
+  GMainContext* context = g_main_context_new();
+  g_main_context_push_thread_default(context);
+  g_dbus_connection_flush(item.bus, nullptr, on_flushed, &done);
+  GSource* timeout = g_timeout_source_new(kFlushWaitMs);
+  g_source_set_callback(timeout, on_flush_timeout, &done, nullptr);
+  g_source_attach(timeout, context);
+  g_source_unref(timeout);
+  while (!done) g_main_context_iteration(context, TRUE);
+  g_main_context_pop_thread_default(context);
+  g_main_context_unref(context);
+}
 
 bool status_item_is_shown() { return item.registered && item.host; }
 
 void start_status_notifier(Shell& shell) {
+  item.shell = &shell;
   // Only a bus named in the environment: GLib would otherwise launch one.
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address == nullptr || *address == '\0') return;
-  item.shell = &shell;
-  item.id = random_id();
+  if (address == nullptr || *address == '\0') {
+    update_icons();
+    return;
+  }
+  g_timeout_add(kAnswerWaitMs, on_no_answer, nullptr);
   item.name = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
   g_dbus_connection_new_for_address(
       address,

@@ -1,6 +1,8 @@
 // The XEmbed tray icon: GtkStatusIcon, which reports left, right and double
 // clicks apart (a status notifier host reports no double click). GTK marks it
 // deprecated; it still works. The events of both kinds of icon end here.
+// It is made only when it is first shown: an XEmbed tray docks a
+// GtkStatusIcon as soon as it exists, even one hidden at once.
 #define GDK_DISABLE_DEPRECATION_WARNINGS
 #include <string>
 
@@ -73,6 +75,15 @@ bool tray_is_shown(const Shell& shell) {
 }
 
 void show_tray_icon(Shell& shell, bool shown) {
+  if (shell.tray == nullptr && shown) {
+    GdkPixbuf* picture = tray_picture();
+    if (picture == nullptr) return;
+    shell.tray = gtk_status_icon_new_from_pixbuf(picture);
+    g_object_unref(picture);
+    if (shell.tray == nullptr) return;
+    g_signal_connect(shell.tray, "button-press-event", G_CALLBACK(on_button_press), &shell);
+    g_signal_connect(shell.tray, "button-release-event", G_CALLBACK(on_button_release), &shell);
+  }
   if (shell.tray != nullptr) gtk_status_icon_set_visible(shell.tray, shown);
 }
 
@@ -94,12 +105,7 @@ base::Result<void> create_tray(Shell& shell) {
 
   GdkPixbuf* picture = tray_picture();
   if (picture == nullptr) return std::unexpected(std::string("cannot create the tray icon"));
-  shell.tray = gtk_status_icon_new_from_pixbuf(picture);
   g_object_unref(picture);
-  if (shell.tray == nullptr) return std::unexpected(std::string("cannot create the tray icon"));
-  g_signal_connect(shell.tray, "button-press-event", G_CALLBACK(on_button_press), &shell);
-  g_signal_connect(shell.tray, "button-release-event", G_CALLBACK(on_button_release), &shell);
-  gtk_status_icon_set_visible(shell.tray, TRUE);
   return {};
 }
 

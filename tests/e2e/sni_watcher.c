@@ -1,7 +1,9 @@
 /* A stand-in for a panel's org.kde.StatusNotifierWatcher on the session bus:
    prints "ready" once it owns the name, then "registered SERVICE SENDER" for
-   each item that registers. With --no-host it reports no host.
-   usage: sni_watcher [--no-host] */
+   each item that registers and "asked PROPERTY" for each property read.
+   With --no-host it reports no host; with --refuse it answers a registration
+   with an error; with --silent it never answers one.
+   usage: sni_watcher [--no-host | --refuse | --silent] */
 #include <gio/gio.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -18,6 +20,7 @@ static const char introspection[] =
     "</interface></node>";
 
 static gboolean host = TRUE;
+static const char* mode = "";
 static GPtrArray* items;
 
 static void on_call(GDBusConnection* bus, const gchar* sender, const gchar* path, const gchar* iface,
@@ -29,6 +32,11 @@ static void on_call(GDBusConnection* bus, const gchar* sender, const gchar* path
     g_ptr_array_add(items, g_strdup(service));
     printf("registered %s %s\n", service, sender);
     fflush(stdout);
+    if (strcmp(mode, "--silent") == 0) return; /* the invocation is kept unanswered */
+    if (strcmp(mode, "--refuse") == 0) {
+      g_dbus_method_invocation_return_dbus_error(inv, "org.freedesktop.DBus.Error.Failed", "refused");
+      return;
+    }
     g_dbus_connection_emit_signal(bus, NULL, "/StatusNotifierWatcher", iface, "StatusNotifierItemRegistered",
                                   g_variant_new("(s)", service), NULL);
   }
@@ -38,6 +46,8 @@ static void on_call(GDBusConnection* bus, const gchar* sender, const gchar* path
 static GVariant* on_get(GDBusConnection* bus, const gchar* sender, const gchar* path, const gchar* iface,
                         const gchar* name, GError** error, gpointer data) {
   (void)bus, (void)sender, (void)path, (void)iface, (void)error, (void)data;
+  printf("asked %s\n", name);
+  fflush(stdout);
   if (strcmp(name, "IsStatusNotifierHostRegistered") == 0) return g_variant_new_boolean(host);
   if (strcmp(name, "ProtocolVersion") == 0) return g_variant_new_int32(0);
   return g_variant_new_strv((const gchar* const*)items->pdata, items->len);
@@ -63,7 +73,8 @@ static void on_lost(GDBusConnection* bus, const gchar* name, gpointer data) {
 }
 
 int main(int argc, char** argv) {
-  if (argc == 2 && strcmp(argv[1], "--no-host") == 0) host = FALSE;
+  if (argc == 2) mode = argv[1];
+  if (strcmp(mode, "--no-host") == 0) host = FALSE;
   items = g_ptr_array_new();
   GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(introspection, NULL);
   g_bus_own_name(G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher", G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, on_bus,

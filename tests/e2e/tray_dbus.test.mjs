@@ -8,7 +8,8 @@ import { promisify } from "node:util";
 import { after, before, describe, test } from "node:test";
 
 import {
-  closeWindow, mainWindow, sleep, startProgram, startTrayer, stopTrayer, trayIcon, trayLines, viewable, waitUntil,
+  closeWindow, mainWindow, mapState, sleep, startProgram, startTrayer, stopTrayer, trayIcon, trayLines, viewable,
+  waitUntil, windows, x,
 } from "./x11.mjs";
 
 const execFile = promisify(execFileCb);
@@ -109,9 +110,17 @@ describe("with a watcher and its host", () => {
       ["ItemIsMenu", "(<false>,)"],
       ["ToolTip", "(<('', @a(iiay) [], '', '')>,)"],
       ["Menu", "(<objectpath '/MenuBar'>,)"],
+      ["Id", "(<'com.qorv.brenvale'>,)"],
+      ["WindowId", "(<0>,)"],
+      ["IconName", "(<''>,)"],
+      ["IconThemePath", "(<''>,)"],
+      ["OverlayIconName", "(<''>,)"],
+      ["OverlayIconPixmap", "(<@a(iiay) []>,)"],
+      ["AttentionIconName", "(<''>,)"],
+      ["AttentionIconPixmap", "(<@a(iiay) []>,)"],
+      ["AttentionMovieName", "(<''>,)"],
     ];
     for (const [name, want] of cases) assert.equal(await itemProperty(name), want, name);
-    assert.match(await itemProperty("Id"), /^\(<'[A-Za-z0-9]{16}'>,\)$/);
 
     // The tray picture at several sizes, ARGB with alpha first: clear corners
     // and the disc's #0099CC just inside its top edge.
@@ -136,10 +145,15 @@ describe("with a watcher and its host", () => {
                  "<(3, {'label': <'退出'>, 'enabled': <true>, 'visible': <true>}, @av [])>]))");
     assert.equal(await menu("GetLayout", 0, 0, "['label']"), "(uint32 1, (0, @a{sv} {}, @av []))");
     assert.equal(await menu("GetGroupProperties", "[3, 9]", "['label']"), "([(3, {'label': <'退出'>})],)");
+    assert.equal(await menu("GetGroupProperties", "[3, 9, 0, 3, -1, 0, 3]", "['label', 'nothing', 'label']"),
+                 "([(3, {'label': <'退出'>}), (0, {})],)", "each known item once");
     assert.equal(await menu("GetProperty", 2, "type"), "(<'separator'>,)");
     assert.equal(await menu("AboutToShow", 0), "(false,)");
     assert.equal(await menu("AboutToShowGroup", "[0, 7]"), "(@ai [], [7])");
     await assert.rejects(menu("GetProperty", 9, "label"), /InvalidArgs/);
+    for (const events of ["[(9, 'clicked', <0>, 0), (-1, 'clicked', <0>, 0)]", "@a(isvu) []"]) {
+      await assert.rejects(menu("EventGroup", events), /InvalidArgs/, events);
+    }
   });
 
   test("a close hides the window; Activate and 显示 show it; 退出 ends the program with 0", async () => {
@@ -169,7 +183,7 @@ describe("with a watcher and its host", () => {
     await waitUntil(() => viewable(win.id), "显示 from a group to show the window");
 
     await closeAndWaitHidden(win);
-    await menu("Event", 3, "clicked", "<0>", 0).catch(() => {});  // the process may end before it answers
+    assert.equal(await menu("Event", 3, "clicked", "<0>", 0), "()");
     assert.deepEqual(await exitWithin(5000), { code: 0, signal: null });
     assert.deepEqual(trayLines(program), ["system tray received a left click"], "menu items log nothing");
   });
@@ -226,4 +240,62 @@ describe("panels that come and go", () => {
       await stopTrayer(trayer);
     }
   });
+});
+
+// Counts the icons that the XEmbed tray docks: trayer makes a window inside
+// its panel for each, which xev reports. Ready once xev reports a property
+// set on the panel.
+async function watchDocks() {
+  const panel = (await windows()).find((w) => w.instance === "panel");
+  const spy = follow(spawn("xev", ["-id", panel.id, "-event", "substructure", "-event", "property"],
+                           { stdio: ["ignore", "pipe", "ignore"] }));
+  await waitUntil(async () => {
+    await x("xprop", "-id", panel.id, "-f", "BRENVALE_E2E", "8s", "-set", "BRENVALE_E2E", "ready");
+    return spy.lines.some((l) => l.startsWith("PropertyNotify"));
+  }, "xev on the tray");
+  spy.docks = () => spy.lines.filter((l) => l.startsWith("CreateNotify")).length;
+  return spy;
+}
+
+describe("beside an XEmbed tray, the XEmbed icon docks only once no panel shows the item", () => {
+  let trayer;
+  before(async () => { trayer = await startTrayer(); });
+  after(() => stopTrayer(trayer));
+
+  // [case, the stand-in watcher's arguments (null: none), whether the XEmbed icon docks]
+  const cases = [
+    ["a watcher with a host", [], false],
+    ["no watcher", null, true],
+    ["a watcher with no host", ["--no-host"], true],
+    ["a watcher that refuses the item", ["--refuse"], true],
+    ["a watcher that never answers", ["--silent"], true],
+  ];
+  for (const [name, args, xembed] of cases) {
+    test(`${name}: ${xembed ? "the XEmbed icon docks once" : "it never docks"}; a close hides the window`, async () => {
+      const watcher = args && await startWatcher(...args);
+      const docks = await watchDocks();
+      try {
+        const win = await launch();
+        if (xembed) {
+          await waitUntil(trayIcon, "the XEmbed icon");
+        } else {
+          await watcher.gets("the item to register");
+          await waitUntil(() => watcher.lines.includes("asked IsStatusNotifierHostRegistered"), "the question for a host");
+          await itemProperty("Status");  // answered after the watcher's answer
+        }
+        await sleep(700);  // past the delayed show
+        await closeAndWaitHidden(win);
+        assert.equal(await mapState(win.id), "IsUnMapped", "the program still runs");
+        assert.equal(docks.docks(), xembed ? 1 : 0);
+      } finally {
+        if (program.exit === null) {
+          program.child.kill();
+          await program.exited;
+        }
+        if (watcher) await stopWatcher(watcher);
+        docks.child.kill();
+      }
+      await waitUntil(async () => !(await trayIcon()), "the icon to leave the tray");
+    });
+  }
 });
