@@ -1,11 +1,14 @@
 #pragma once
 // Reading the message a page posts for one call, and the scripts the bridge
 // runs in the page in answer.
+#include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/error.hpp"
 #include "json/document.hpp"
@@ -32,11 +35,38 @@ struct CallMessage {
   json::Object service_args() const;
 };
 
+// A message that is not one call: the reader's text, and the id of the
+// call's failure function when the call can still be settled with it. That
+// is so when only an id that a double does not hold exactly is wrong, or when
+// the text is no JSON but its object still names both ids.
+struct Refusal : base::Error {
+  std::optional<std::uint64_t> error;
+  Refusal(std::string text, std::optional<std::uint64_t> id = std::nullopt)
+      : base::Error(std::move(text)), error(id) {}
+};
+
 // Fails with the reader's text when the message is not one call object.
 // Decodes the message's strings within the buffer.
-base::Result<CallMessage> read_call_message(std::span<char> text);
+std::expected<CallMessage, Refusal> read_call_message(std::span<char> text);
 
-// The console.error line of an unreadable message: "JSON error: " + why.
+// The id that a piece message asks for the rest of a reply of: the whole
+// text is a decimal number that a double holds exactly.
+std::optional<std::uint64_t> read_reply_id(std::string_view text);
+
+// The channel's own refusals, which the page's failure function receives.
+inline constexpr std::string_view kLoneSurrogate = "the call holds a lone surrogate, which UTF-8 cannot carry";
+inline constexpr std::string_view kUnknownPieceKind = "a piece message of an unknown kind";
+inline constexpr std::string_view kNotServed = "the call could not be served";
+inline constexpr std::string_view kInvalidReplyId =
+    "invalid reply id: expected a decimal number that a double holds exactly";
+// A reply whose rest is not kept: none was, or it was dropped past the budget.
+std::string reply_rest_not_kept(std::uint64_t id, std::size_t budget_bytes);
+// A call message that grew past the limit while it came in pieces.
+std::string message_too_long(std::size_t limit_bytes);
+
+// "JSON error: " + why: the console.error line of an unreadable message, and
+// the refusal of one that still names its ids.
+std::string json_error_text(std::string_view why);
 std::string json_error_script(std::string_view why);
 
 // Calls the page function "_<id>" with the value, or warns on the console

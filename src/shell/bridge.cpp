@@ -1,8 +1,8 @@
 // The page-call bridge: every posted message arrives here on the main thread
 // and is routed to a command, a shell service or a plug-in.
-#include <charconv>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -111,12 +111,13 @@ using Answer = std::function<void(std::uint64_t id, std::string text)>;
 // everything else answers with scripts of its own.
 void handle_call(Shell& shell, std::span<char> text, const Answer& answer) {
   auto call = protocol::read_call_message(text);
-  if (!call) return run_script(shell, protocol::json_error_script(call.error().text));
-  if (call->cmd == "__initialized") {
-    // A new page: what a reloaded one left unfinished is no longer asked for.
-    shell.reply_pieces.clear();
-    return;  // no page-load hooks
+  if (!call) {
+    if (call.error().error) return reject_call(shell, *call.error().error, protocol::json_error_text(call.error().text));
+    return run_script(shell, protocol::json_error_script(call.error().text));
   }
+  // The page's own calls may come before its load notice: what a reloaded
+  // page left goes with the load of the new document (on_page_load).
+  if (call->cmd == "__initialized") return;  // no page-load hooks
 
   const char* uri = webkit_web_view_get_uri(shell.view);
   std::string address = uri ? uri : "";
@@ -141,42 +142,114 @@ void handle_call(Shell& shell, std::span<char> text, const Answer& answer) {
           [&answer, error](const std::string& t) { answer(error, t); })});
 }
 
+void refuse_message(WebKitScriptMessageReply* reply, std::string_view text) {
+  webkit_script_message_reply_return_error_message(reply, std::string(text).c_str());
+}
+
+void forget_reply(Shell& shell, std::map<std::uint64_t, Shell::ReplyRest>::iterator at) {
+  shell.reply_bytes -= at->second.text.size();
+  shell.reply_pieces.erase(at);
+}
+
+// Keeps a long reply for the page to fetch. Past the budget the replies that
+// the page asked for least recently go; the page's next ask for one of them
+// is refused, which settles its call through the error function. The page
+// fetches its replies one after the other, so that one is the newest only
+// when nothing else is kept.
+void keep_reply(Shell& shell, std::uint64_t id, std::string text, std::size_t at) {
+  if (auto old = shell.reply_pieces.find(id); old != shell.reply_pieces.end()) forget_reply(shell, old);
+  shell.reply_bytes += text.size();
+  shell.reply_pieces.insert_or_assign(id, Shell::ReplyRest{std::move(text), at, ++shell.reply_asks});
+  while (shell.reply_bytes > kReplyBudget && shell.reply_pieces.size() > 1) {
+    auto oldest = shell.reply_pieces.begin();
+    for (auto r = oldest; r != shell.reply_pieces.end(); ++r)
+      if (r->second.asked < oldest->second.asked) oldest = r;
+    forget_reply(shell, oldest);
+  }
+}
+
 // Reads one call message and returns a command's outcome with the message as
 // [id, text], or [id, first piece, true] for a long text whose rest the page
-// asks for. The ids came from page numbers, so a double holds them exactly.
-void handle_message(Shell& shell, std::span<char> text, WebKitScriptMessageReply* reply, JSCContext* context) {
-  handle_call(shell, text, [&shell, reply, context](std::uint64_t id, std::string value) {
+// asks for. The ids are ones that a double holds exactly. `answered` tells
+// the caller's fallback whether the message still needs an answer.
+void handle_message(Shell& shell, std::span<char> text, WebKitScriptMessageReply* reply, JSCContext* context,
+                    bool& answered) {
+  handle_call(shell, text, [&shell, reply, context, &answered](std::uint64_t id, std::string value) {
     JSCValue* elements[] = {jsc_value_new_number(context, static_cast<double>(id)), nullptr};
     std::size_t end = piece_end(value, 0);
     elements[1] = text_value(context, std::string_view(value).substr(0, end));
     bool more = end < value.size();
-    if (more) shell.reply_pieces[id] = {std::move(value), end};
+    if (more) keep_reply(shell, id, std::move(value), end);
+    answered = true;
     return_array(reply, context, elements, more ? std::optional<bool>(true) : std::nullopt);
     for (JSCValue* e : elements) g_object_unref(e);
   });
 }
 
+// Answers "-" + id with the next piece of that reply, as [piece, more].
+void send_reply_piece(Shell& shell, std::string_view id_text, WebKitScriptMessageReply* reply, JSCContext* context,
+                      bool& answered) {
+  auto id = protocol::read_reply_id(id_text);
+  auto pending = id ? shell.reply_pieces.find(*id) : shell.reply_pieces.end();
+  if (pending == shell.reply_pieces.end()) {
+    std::string why = id ? protocol::reply_rest_not_kept(*id, kReplyBudget) : std::string(protocol::kInvalidReplyId);
+    answered = true;
+    return refuse_message(reply, why);
+  }
+  auto& [rest, at, asked] = pending->second;
+  std::size_t end = piece_end(rest, at);
+  JSCValue* elements[] = {text_value(context, std::string_view(rest).substr(at, end - at))};
+  at = end;
+  asked = ++shell.reply_asks;
+  bool more = end < rest.size();
+  if (!more) forget_reply(shell, pending);
+  answered = true;
+  return_array(reply, context, elements, more);
+  g_object_unref(elements[0]);
+}
+
+void drop_message_pieces(Shell& shell, std::string refusal) {
+  std::string().swap(shell.message_pieces);
+  shell.message_refusal = std::move(refusal);
+}
+
 }  // namespace
 
-// A message that fails on the way (no memory left to answer it) is dropped:
-// its call does not settle.
+void on_page_load(WebKitWebView*, WebKitLoadEvent event, gpointer p) {
+  guarded([&] {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    Shell& shell = *static_cast<Shell*>(p);
+    drop_message_pieces(shell, {});
+    shell.reply_pieces.clear();
+    shell.reply_bytes = 0;
+  });
+}
+
+// A message that fails on the way (no memory left to answer it) is refused,
+// which settles its call through the error function.
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                            gpointer p) {
+  bool answered = false;
   guarded([&] {
     // The message's own UTF-8 copy is the buffer that the call is read in.
     std::unique_ptr<char, decltype(&g_free)> text(
         jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr, g_free);
     handle_message(*static_cast<Shell*>(p),
                    text ? std::span<char>(text.get(), std::strlen(text.get())) : std::span<char>(), reply,
-                   jsc_value_get_context(message));
+                   jsc_value_get_context(message), answered);
+  }, [&] {
+    if (!answered) refuse_message(reply, protocol::kNotServed);
   });
   return TRUE;
 }
 
 // A large call message comes as "<" first piece, "+" piece..., "=" last
 // piece; "-" + id asks for the next piece of a reply, answered [piece, more].
+// A message that grows past the limit, or that a piece of an unknown kind
+// breaks, is dropped at once and refused at its last piece.
 gboolean on_piece_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                           gpointer p) {
+  bool answered = false;
   guarded([&] {
     Shell& shell = *static_cast<Shell*>(p);
     if (!jsc_value_is_string(message)) return;
@@ -186,28 +259,34 @@ gboolean on_piece_message(WebKitUserContentManager*, JSCValue* message, WebKitSc
     const char kind = piece.front();
     piece.remove_prefix(1);
     JSCContext* context = jsc_value_get_context(message);
-    if (kind == '-') {
-      std::uint64_t id = 0;
-      std::from_chars(piece.data(), piece.data() + piece.size(), id);
-      auto pending = shell.reply_pieces.find(id);
-      if (pending == shell.reply_pieces.end()) return;
-      auto& [rest, at] = pending->second;
-      std::size_t end = piece_end(rest, at);
-      JSCValue* elements[] = {text_value(context, std::string_view(rest).substr(at, end - at))};
-      at = end;
-      bool more = end < rest.size();
-      if (!more) shell.reply_pieces.erase(pending);
-      return_array(reply, context, elements, more);
-      g_object_unref(elements[0]);
-      return;
+    if (kind == '-') return send_reply_piece(shell, piece, reply, context, answered);
+    if (kind != '<' && kind != '+' && kind != '=') {
+      drop_message_pieces(shell, std::string(protocol::kUnknownPieceKind));
+      answered = true;
+      return refuse_message(reply, protocol::kUnknownPieceKind);
     }
-    if (kind == '<') shell.message_pieces.clear();
-    shell.message_pieces += piece;
+    if (kind == '<') drop_message_pieces(shell, {});
+    if (shell.message_refusal.empty()) {
+      if (shell.message_pieces.size() + piece.size() > kMessageLimit)
+        drop_message_pieces(shell, protocol::message_too_long(kMessageLimit));
+      else
+        shell.message_pieces += piece;
+    }
     if (kind != '=') return;
+    if (!shell.message_refusal.empty()) {
+      std::string why;
+      why.swap(shell.message_refusal);
+      answered = true;
+      return refuse_message(reply, why);
+    }
     std::string whole;
     whole.swap(shell.message_pieces);
-    handle_message(shell, whole, reply, context);
-  }, [&] { static_cast<Shell*>(p)->message_pieces.clear(); });
+    handle_message(shell, whole, reply, context, answered);
+  }, [&] {
+    // The message being received has lost a piece.
+    drop_message_pieces(*static_cast<Shell*>(p), std::string(protocol::kNotServed));
+    if (!answered) refuse_message(reply, protocol::kNotServed);
+  });
   return TRUE;
 }
 

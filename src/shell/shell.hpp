@@ -27,6 +27,11 @@ inline constexpr char kMessageHandler[] = "brenvale";
 // messages of a megabyte faster than one of ten.
 inline constexpr char kPieceHandler[] = "brenvale_piece";
 inline constexpr std::size_t kPiece = 1 << 20;
+// What the piece channel holds for the page at most: the call message coming
+// in, and the replies whose rest the page has not fetched (the newest one is
+// kept whole whatever its size).
+inline constexpr std::size_t kMessageLimit = std::size_t{64} << 20;
+inline constexpr std::size_t kReplyBudget = std::size_t{64} << 20;
 inline constexpr char kWindowLabel[] = "main";
 
 struct Shell {
@@ -39,10 +44,19 @@ struct Shell {
   bool automation = false;
   // Files the open dialog returned in this run: the only ones served to the page.
   std::set<std::string> picked_files;
-  // The large call message being received, and the rest of each large reply
-  // (by the id it goes to) still to be sent.
+  // The large call message being received, or why it is refused until its
+  // last piece; and each large reply (by the id it goes to) with the offset
+  // of its rest still to be sent, and when the page last asked for it.
   std::string message_pieces;
-  std::map<std::uint64_t, std::pair<std::string, std::size_t>> reply_pieces;
+  std::string message_refusal;
+  struct ReplyRest {
+    std::string text;
+    std::size_t at;
+    std::uint64_t asked;
+  };
+  std::map<std::uint64_t, ReplyRest> reply_pieces;
+  std::size_t reply_bytes = 0;
+  std::uint64_t reply_asks = 0;
 };
 
 // The window "main"; nullptr before it exists.
@@ -81,6 +95,8 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
                            gpointer shell);
 gboolean on_piece_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                           gpointer shell);
+// A new document in the view: what the piece channel kept for the old one goes.
+void on_page_load(WebKitWebView*, WebKitLoadEvent event, gpointer shell);
 void resolve_call(Shell& shell, std::uint64_t id, const json::Value& value);
 void reject_call(Shell& shell, std::uint64_t id, const std::string& text);
 

@@ -7,6 +7,7 @@
 
 #include "base/codec/percent.hpp"
 #include "base/product.hpp"
+#include "json/writer.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/os_error.hpp"
 #include "protocol/call_message.hpp"
@@ -25,6 +26,8 @@ namespace {
 // long text goes in pieces, and a long reply is asked for piece by piece;
 // outcomes are handed on in the order of the calls.
 std::string init_script() {
+  std::string lone_surrogate;
+  json::write_string(lone_surrogate, protocol::kLoneSurrogate);
   return R"JS((function () {
   if (window.__BRENVALE_IPC__) return;
   var handler = window.webkit.messageHandlers.)JS" + std::string(kMessageHandler) + R"JS(;
@@ -47,10 +50,17 @@ std::string init_script() {
     });
   };
   var post = function (message) {
-    var text = JSON.stringify(message, function (_key, value) {
+    var whole = true;
+    var text = JSON.stringify(message, function (key, value) {
+      if (!key.isWellFormed() || (typeof value === "string" && !value.isWellFormed())) whole = false;
       return value instanceof Map ? Object.fromEntries(value) : value;
     });
     var n = sent++, answered;
+    // A call refused on the way settles through its error function, in its turn.
+    var refuse = function (why) {
+      hand(n, [message.error, typeof why === "string" ? why : String(why && why.message || why)]);
+    };
+    if (!whole) return refuse()JS" + lone_surrogate + R"JS();
     if (text.length <= piece) {
       answered = handler.postMessage(text);
     } else {
@@ -69,7 +79,7 @@ std::string init_script() {
     }
     answered.then(function (r) {
       return r && r[2] ? rest(r[0], [r[1]]).then(function (t) { return [r[0], t]; }) : r;
-    }).then(function (r) { hand(n, r); }, function () { hand(n, null); });
+    }).then(function (r) { hand(n, r); }, refuse);
   };
   Object.defineProperty(window, "__BRENVALE_IPC__", { value: post });
   window.addEventListener("DOMContentLoaded", function () {
@@ -300,6 +310,7 @@ base::Result<void> create_main_window(Shell& shell) {
   webkit_web_view_set_background_color(shell.view, &clear);
   g_signal_connect(shell.view, "close", G_CALLBACK(on_view_close), &shell);
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_page_load), &shell);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_widget_set_name(window, kWindowLabel);

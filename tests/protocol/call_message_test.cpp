@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "json/reader.hpp"
 #include "json/writer.hpp"
@@ -73,6 +75,76 @@ TEST(CallMessage, RefusesMessagesThatAreNotOneCall) {
   }
   // Keys with the same names deeper down are arguments, not repeats.
   EXPECT_TRUE(Read(R"({"cmd":"a","callback":1,"error":2,"x":{"cmd":"b","s":"\",\"cmd\":"}})").call);
+}
+
+// A refused call still settles through its failure function when only an id
+// is too large for a double, or when the text is no JSON but still names
+// both ids in its outer object.
+TEST(CallMessage, RefusalsKeepTheFailureIdWhenTheCallCanSettle) {
+  struct Case {
+    const char* text;
+    const char* why;  // the refusal's text begins so
+    std::optional<std::uint64_t> error;
+  };
+  const char* lone = "unexpected end of hex escape at line 1 column ";
+  const Case cases[] = {
+      {R"({"cmd":"a","callback":9007199254740993,"error":2})",
+       "invalid value for field `callback`: expected an unsigned integer that a double holds exactly", 2},
+      {R"({"cmd":"a","callback":18446744073709551615,"error":2})", "invalid value for field `callback`", 2},
+      {R"({"cmd":"a","callback":1,"error":9007199254740993})", "invalid value for field `error`", std::nullopt},
+      {R"({"cmd":"a","callback":9007199254740993,"error":9007199254740993})", "invalid value for field `error`",
+       std::nullopt},
+      {R"({"cmd":"a","callback":1,"error":2,"s":"\ud800"})", lone, 2},
+      {R"( {"s":"\ud800", "cmd":"a", "callback" : 1 , "error" : 4294967295 })", lone, 4294967295u},
+      {R"({"x":{"error":3},"s":"\"error\":4,\\","callback":1,"error":2,"t":"\udc00"})",
+       "lone leading surrogate in hex escape", 2},
+      {R"({"cmd":"a","callback":1,"error":2,"s":"\ud800)", "EOF while parsing a string", 2},
+      {R"({"cmd":"a","error":2,"s":"\ud800"})", lone, std::nullopt},
+      {R"({"cmd":"a","callback":1,"error":2,"error":3,"s":"\ud800"})", lone, std::nullopt},
+      {R"({"cmd":"a","callback":1,"error":-2,"s":"\ud800"})", lone, std::nullopt},
+      {R"({"cmd":"a","callback":1,"error":9007199254740993,"s":"\ud800"})", lone, std::nullopt},
+      {R"({"cmd":"a","\u0063allback":1,"error":2,"s":"\ud800"})", lone, std::nullopt},
+      {R"([{"cmd":"a","callback":1,"error":2,"s":"\ud800"}])", lone, std::nullopt},
+      {R"({"cmd":"a","callback":1,"error":2x})", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::string buffer = c.text;
+    auto r = protocol::read_call_message(buffer);
+    ASSERT_FALSE(r) << c.text;
+    EXPECT_EQ(r.error().error, c.error) << c.text;
+    EXPECT_TRUE(r.error().text.starts_with(c.why)) << c.text << ": " << r.error().text;
+  }
+  std::string largest = R"({"cmd":"a","callback":9007199254740992,"error":1152921504606846976})";
+  auto r = protocol::read_call_message(largest);
+  ASSERT_TRUE(r) << r.error().text;
+  EXPECT_EQ(r->callback, 9007199254740992u);
+  EXPECT_EQ(r->error, 1152921504606846976u);
+}
+
+TEST(CallMessage, ReplyIdsAreWholeDecimalNumbersADoubleHolds) {
+  const std::pair<const char*, std::optional<std::uint64_t>> cases[] = {
+      {"0", 0},
+      {"5", 5},
+      {"4294967295", 4294967295u},
+      {"9007199254740992", 9007199254740992u},
+      {"1152921504606846976", 1152921504606846976u},
+      {"9007199254740993", std::nullopt},
+      {"18446744073709551615", std::nullopt},
+      {"18446744073709551616", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
+      {"", std::nullopt},
+      {"abc", std::nullopt},
+      {"-5", std::nullopt},
+      {"-", std::nullopt},
+      {"+5", std::nullopt},
+      {" 5", std::nullopt},
+      {"5 ", std::nullopt},
+      {"5abc", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1.5", std::nullopt},
+      {"1e3", std::nullopt},
+  };
+  for (const auto& [text, id] : cases) EXPECT_EQ(protocol::read_reply_id(text), id) << '"' << text << '"';
 }
 
 TEST(CallMessage, ErrorLineIsOneStringLiteral) {
