@@ -56,9 +56,11 @@ const large = await s.run(`
 // fractions, exponents) called as a page does and its reply parsed, beside the
 // engine doing the same work in the page: JSON.parse, keys sorted,
 // JSON.stringify(…, null, 2). The two take turns.
-const PRETTY_SIZES = [256 << 10, 1 << 20, 10 << 20];
-const pretty = await s.run(`
-  const [sizes] = arguments;
+// A row of 10 MiB takes longer than the driver's usual limits on a loaded machine.
+await s.call("POST", "/timeouts", { script: 300000 });
+const prettyRow = (size) => s.call("POST", "/execute/async", { script: `
+  const done = arguments[arguments.length - 1];
+  const [size] = arguments;
   const cjk = ["数据", "格式化", "中文字符串", "東京", "한국어", "テスト"];
   const documentOf = (size) => {
     let seed = 2;
@@ -91,28 +93,26 @@ const pretty = await s.run(`
   });
   const median = (t) => t.sort((a, b) => a - b)[t.length >> 1];
   (async () => {
-    const rows = [];
-    for (const size of sizes) {
-      const [text, bytes] = documentOf(size);
-      const calls = [], engine = [];
-      let chars = 0;
-      for (let i = 0; i < 5; i++) {
-        let a = performance.now();
-        const reply = JSON.parse(await call(text));
-        calls.push(performance.now() - a);
-        if (reply.response_code !== 0) throw new Error(reply.response_msg);
-        a = performance.now();
-        chars = JSON.stringify(sorted(JSON.parse(text)), null, 2).length;
-        engine.push(performance.now() - a);
-      }
-      rows.push([median(calls), median(engine), Math.min(...calls), Math.max(...calls), Math.min(...engine),
-        Math.max(...engine), bytes, chars]);
+    const [text, bytes] = documentOf(size);
+    const calls = [], engine = [];
+    let chars = 0;
+    for (let i = 0; i < 5; i++) {
+      let a = performance.now();
+      const reply = JSON.parse(await call(text));
+      calls.push(performance.now() - a);
+      if (reply.response_code !== 0) throw new Error(reply.response_msg);
+      a = performance.now();
+      chars = JSON.stringify(sorted(JSON.parse(text)), null, 2).length;
+      engine.push(performance.now() - a);
     }
-    return rows;
+    return [median(calls), median(engine), Math.min(...calls), Math.max(...calls), Math.min(...engine),
+      Math.max(...engine), bytes, chars];
   })().then(done, (e) => done(String(e)));
-`, PRETTY_SIZES);
+`, args: [size] }, 300000);
+const pretty = [];
+for (const size of [256 << 10, 1 << 20, 10 << 20]) pretty.push(await prettyRow(size));
 
-if (typeof pretty === "string") throw new Error(pretty);
+for (const row of pretty) if (typeof row === "string") throw new Error(row);
 await new Promise((r) => setTimeout(r, 1000));
 const procs = family(binary, before);
 const rssMiB = procs.reduce((n, p) => n + p.rss, 0) / 1024;
