@@ -1,0 +1,44 @@
+#pragma once
+// Texts between the window and its web process, passed as memory files: the
+// writer keeps its file for the next call, the reader copies the text out at
+// once, so that neither side ever sees the other change bytes under it.
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace bren_vale::shell::extension {
+
+class MemoryFile {
+ public:
+  MemoryFile() = default;
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  ~MemoryFile() { release(); }
+
+  // Writes `text` at the start of the file; the fd to pass on (still owned
+  // here), or -1 when the file cannot be made or written.
+  int write(std::string_view text);
+  // Once the reader has its copy: a file grown past the kept size goes.
+  void trim();
+  void release();
+
+ private:
+  int fd_ = -1;
+  std::size_t size_ = 0;
+};
+
+// A buffer that the text read from a memory file lands in, kept for the next
+// call up to the kept size.
+struct ReadBuffer {
+  std::unique_ptr<char[]> data;
+  std::size_t capacity = 0;
+  std::size_t size = 0;
+
+  void trim();
+};
+
+// Reads the first `length` bytes of the file `fd` into `out`; false when the
+// file is shorter or cannot be read.
+bool read_memory_file(int fd, std::size_t length, ReadBuffer& out);
+
+}  // namespace bren_vale::shell::extension
