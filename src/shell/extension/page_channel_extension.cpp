@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/call_message.hpp"
 #include "shell/extension/memory_file.hpp"
 #include "shell/extension/page_channel.hpp"
 
@@ -200,6 +201,12 @@ void page_call(JSCValue* text, JSCValue* settle, gpointer page_id_pointer) {
     return jsc_context_throw_with_name(context, "TypeError", "expected a call message text and a settle function");
   PageState* state = state_of(page_id);
   if (!state) return settle_failure(settle, "the page has no channel to the window");
+  // UTF-8 cannot carry a lone surrogate: the text would arrive cut short.
+  JSCValue* well_formed = jsc_value_object_invoke_method(text, "isWellFormed", G_TYPE_NONE);
+  const bool whole = well_formed && jsc_value_to_boolean(well_formed);
+  if (well_formed) g_object_unref(well_formed);
+  forget_exception(context);
+  if (!whole) return settle_failure(settle, protocol::kLoneSurrogate);
   try {
     state->queue.push_back({JSC_VALUE(g_object_ref(text)), JSC_VALUE(g_object_ref(settle))});
   } catch (...) {
