@@ -68,4 +68,16 @@ bool read_memory_file(int fd, std::size_t length, ReadBuffer& out) {
   return true;
 }
 
+const char* map_memory_file(int fd, std::size_t length) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size < 0 || static_cast<std::size_t>(st.st_size) < length) return nullptr;
+  if (length == 0) return "";
+  void* data = ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+  return data == MAP_FAILED ? nullptr : static_cast<const char*>(data);
+}
+
+void unmap_memory_file(const char* data, std::size_t length) {
+  if (length > 0) ::munmap(const_cast<char*>(data), length);
+}
+
 }  // namespace bren_vale::shell::extension

@@ -41,4 +41,10 @@ struct ReadBuffer {
 // file is shorter or cannot be read.
 bool read_memory_file(int fd, std::size_t length, ReadBuffer& out);
 
+// The first `length` bytes of the file `fd` mapped for reading, for a reader
+// that copies them out once anyway; unmapped by `unmap_memory_file`. nullptr
+// when the file is shorter or cannot be mapped.
+const char* map_memory_file(int fd, std::size_t length);
+void unmap_memory_file(const char* data, std::size_t length);
+
 }  // namespace bren_vale::shell::extension

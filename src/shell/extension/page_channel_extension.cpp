@@ -36,7 +36,6 @@ struct PageState {
   std::uint64_t document = 0;
   bool new_document = true;
   MemoryFile request;
-  ReadBuffer reply;
 
   void drop_queue() {
     for (Pending& p : queue) {
@@ -121,7 +120,7 @@ void send_next(guint64 page_id) {
 }
 
 // Hands the window's reply to the call's settle function.
-void deliver(PageState& state, JSCValue* settle, WebKitUserMessage* reply) {
+void deliver(JSCValue* settle, WebKitUserMessage* reply) {
   GVariant* parameters = webkit_user_message_get_parameters(reply);
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(kReplyParameters)))
     return settle_failure(settle, "the window's reply to the call is unreadable");
@@ -133,12 +132,22 @@ void deliver(PageState& state, JSCValue* settle, WebKitUserMessage* reply) {
   const char* text = static_cast<const char*>(g_variant_get_fixed_array(inline_text, &inline_size, 1));
   GUnixFDList* fds = webkit_user_message_get_fd_list(reply);
   bool whole = inline_size == length;
+  const char* mapped = nullptr;
   if (fds && g_unix_fd_list_get_length(fds) > 0) {
     int fd = g_unix_fd_list_get(fds, 0, nullptr);
-    whole = fd >= 0 && read_memory_file(fd, length, state.reply);
+    // Mapped, not read: making the page's string is the one copy it needs.
+    mapped = fd >= 0 ? map_memory_file(fd, length) : nullptr;
     if (fd >= 0) close(fd);
-    text = state.reply.data.get();
+    whole = mapped != nullptr;
+    text = mapped;
   }
+  struct Unmap {
+    const char* data;
+    std::size_t size;
+    ~Unmap() {
+      if (data) unmap_memory_file(data, size);
+    }
+  } unmap{mapped, length};
   JSCContext* context = jsc_value_get_context(settle);
   if (!whole) {
     g_variant_unref(inline_text);
@@ -174,14 +183,13 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer page_id_pointer) {
       // A reply for a document that was replaced meanwhile has no one to go to.
       if (state->in_flight_document == state->document) {
         if (reply)
-          deliver(*state, settle, reply);
+          deliver(settle, reply);
         else
           settle_failure(settle, std::string("the window did not answer the call: ") +
                                      (error ? error->message : "no reply"));
       }
       g_object_unref(settle);
       state->request.trim();
-      state->reply.trim();
     }
   } catch (...) {
   }
@@ -233,10 +241,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   state->drop_queue();
   ++state->document;
   state->new_document = true;
-  if (!state->in_flight) {
-    state->request.release();
-    state->reply.trim();
-  }
+  if (!state->in_flight) state->request.release();
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   JSCValue* function = jsc_value_new_function(context, kPageFunction, G_CALLBACK(page_call),
                                               GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr, G_TYPE_NONE, 2,
