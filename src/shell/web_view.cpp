@@ -53,10 +53,18 @@ std::string init_script() {
       return p[1] ? rest(id, parts) : parts.join("");
     });
   };
+  // Long strings skip JSON.stringify: the extension writes them escaped in
+  // place of a marker that no page script knows.
+  var apart = 65536;
+  var marker = "\u0001" + Math.random().toString(36).slice(2) + Date.now().toString(36) + "#";
   var viaChannel = function (message) {
-    var whole = true;
+    var whole = true, parts = [marker];
     var text = JSON.stringify(message, function (key, value) {
       if (!key.isWellFormed() || (typeof value === "string" && !value.isWellFormed())) whole = false;
+      if (typeof value === "string" && value.length > apart) {
+        parts.push(value);
+        return marker + (parts.length - 2);
+      }
       return value instanceof Map ? Object.fromEntries(value) : value;
     });
     var n = sent++;
@@ -71,7 +79,7 @@ std::string init_script() {
       } catch (e) {
         setTimeout(function () { throw e; });
       }
-    });
+    }, parts.length > 1 ? parts : undefined);
   };
   var post = function (message) {
     if (channel) return viaChannel(message);

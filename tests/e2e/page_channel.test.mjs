@@ -79,6 +79,9 @@ for (const channel of CHANNELS) {
       for (const [b, shifts] of boundaries)
         for (const shift of shifts)
           list.push(["to_cdb", { sourceString: `😀${"a".repeat(b + shift - 4)}😀a${"b".repeat(3)}😀` }, `${b}${shift}`]);
+      // Long texts with every character a JSON text escapes.
+      list.push(["to_cdb", { sourceString: `"\\\n\t\u0000\u001f\u007f中😀/`.repeat(9000) }, "escapes"]);
+      list.push(["to_cdb", { sourceString: `${"q".repeat(70000)}"`, unread: "\\".repeat(70000) }, "two long"]);
       // Small calls and a refusal between the large ones.
       list.splice(3, 0, ["get_about_version", {}, "small"], ["no_such_command", {}, "refused"]);
       list.push(["base64_encode", { sourceString: "\u{10FFFF}\u{1F600}" }, "last"]);
@@ -119,11 +122,17 @@ for (const channel of CHANNELS) {
           const original = console.error;
           console.error = (...a) => errors.push(a.join(" "));
           const thrown = (...a) => { try { f(...a); return "returned"; } catch (e) { return e.name; } };
-          got.thrown = [thrown(), thrown("{}"), thrown(5, () => {}), thrown("{}", "settle"), thrown(null, null)];
-          const settled = (text) => new Promise((resolve) => f(text, (...a) => resolve(a)));
+          got.thrown = [thrown(), thrown("{}"), thrown(5, () => {}), thrown("{}", "settle"), thrown(null, null),
+            thrown("{}", () => {}, 5), thrown("{}", () => {}, ["\u0001m#", 7])];
+          const settled = (text, parts) => new Promise((resolve) => f(text, (...a) => resolve(a), parts));
           got.unreadable = await settled("not json");
           // A raw lone surrogate, as no JSON text of the page's entry holds it.
           got.lone = await settled('{"cmd":"to_cdb","sourceString":"a\\ud800b","callback":11,"error":12}');
+          // Strings apart from the text: a marker that is not the first one's, or
+          // names no string, leaves the text as it is.
+          got.parts = await settled('{"cmd":"to_cdb","sourceString":"\\\\u0001m#0","callback":13,"error":14}', ["\u0001m#", "a\\u0000\\"b"]);
+          got.strayParts = await settled('{"cmd":"to_cdb","sourceString":"\\\\u0001m#1","callback":13,"error":14}', ["\u0001m#", "x"]);
+          got.loneParts = await settled('{"cmd":"to_cdb","sourceString":"\\\\u0001m#0","callback":13,"error":14}', ["\u0001m#", "\ud800"]);
           window._31 = (v) => { got.inexact = v; };
           got.inexactSettle = await settled('{"cmd":"get_about_version","callback":9007199254740993,"error":31}');
           // A settle function that throws, and one that calls again from inside.
@@ -135,7 +144,10 @@ for (const channel of CHANNELS) {
           return { got, errors };
         })().then(done, (e) => done(String(e)));`);
         assert.deepEqual(r.got, {
-          thrown: ["TypeError", "TypeError", "TypeError", "TypeError", "TypeError"],
+          thrown: Array(7).fill("TypeError"),
+          parts: [13, '{"response_code":0,"response_msg":"a\\u0000\\"b"}'],
+          strayParts: [13, '{"response_code":0,"response_msg":"\\u0001m#1"}'],
+          loneParts: [null, LONE],
           unreadable: [],
           lone: [null, LONE],
           inexact: "JSON error: invalid value for field `callback`: expected an unsigned integer that a double holds exactly",

@@ -11,23 +11,29 @@
 
 namespace bren_vale::shell::extension {
 
-int MemoryFile::write(std::string_view text) {
-  if (fd_ < 0) {
-    fd_ = ::memfd_create("brenvale-page-call", MFD_CLOEXEC);
-    size_ = 0;
-    if (fd_ < 0) return -1;
-  }
-  for (std::size_t at = 0; at < text.size();) {
-    ssize_t n = ::pwrite(fd_, text.data() + at, text.size() - at, static_cast<off_t>(at));
+int MemoryFile::write(std::string_view text) { return start() && append(text) ? fd_ : -1; }
+
+bool MemoryFile::start() {
+  written_ = 0;
+  if (fd_ >= 0) return true;
+  fd_ = ::memfd_create("brenvale-page-call", MFD_CLOEXEC);
+  size_ = 0;
+  return fd_ >= 0;
+}
+
+bool MemoryFile::append(std::string_view piece) {
+  for (std::size_t at = 0; at < piece.size();) {
+    ssize_t n = ::pwrite(fd_, piece.data() + at, piece.size() - at, static_cast<off_t>(written_ + at));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       release();
-      return -1;
+      return false;
     }
     at += static_cast<std::size_t>(n);
   }
-  if (text.size() > size_) size_ = text.size();
-  return fd_;
+  written_ += piece.size();
+  if (written_ > size_) size_ = written_;
+  return true;
 }
 
 void MemoryFile::trim() {
@@ -38,6 +44,7 @@ void MemoryFile::release() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   size_ = 0;
+  written_ = 0;
 }
 
 void ReadBuffer::trim() {

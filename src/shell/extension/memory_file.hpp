@@ -18,6 +18,12 @@ class MemoryFile {
   // Writes `text` at the start of the file; the fd to pass on (still owned
   // here), or -1 when the file cannot be made or written.
   int write(std::string_view text);
+  // The same in steps: start() makes the file when needed and goes back to
+  // its start, append() writes on after what is there; false on failure.
+  bool start();
+  bool append(std::string_view piece);
+  std::size_t written() const { return written_; }
+  int fd() const { return fd_; }
   // Once the reader has its copy: a file grown past the kept size goes.
   void trim();
   void release();
@@ -25,6 +31,7 @@ class MemoryFile {
  private:
   int fd_ = -1;
   std::size_t size_ = 0;
+  std::size_t written_ = 0;
 };
 
 // A buffer that the text read from a memory file lands in, kept for the next

@@ -7,11 +7,14 @@
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "protocol/call_message.hpp"
 #include "shell/extension/memory_file.hpp"
@@ -26,6 +29,7 @@ WebKitWebExtension* the_extension = nullptr;
 struct Pending {
   JSCValue* text;
   JSCValue* settle;
+  JSCValue* parts;  // nullptr, or [marker, long string...]
 };
 
 struct PageState {
@@ -41,6 +45,7 @@ struct PageState {
     for (Pending& p : queue) {
       g_object_unref(p.text);
       g_object_unref(p.settle);
+      if (p.parts) g_object_unref(p.parts);
     }
     queue.clear();
   }
@@ -77,6 +82,104 @@ void settle_failure(JSCValue* settle, std::string_view why) {
 
 void on_reply(GObject* source, GAsyncResult* result, gpointer page_id);
 
+struct Bytes {
+  GBytes* bytes;
+  explicit Bytes(GBytes* b) : bytes(b) {}
+  Bytes(Bytes&& other) noexcept : bytes(std::exchange(other.bytes, nullptr)) {}
+  Bytes(const Bytes&) = delete;
+  Bytes& operator=(const Bytes&) = delete;
+  ~Bytes() {
+    if (bytes) g_bytes_unref(bytes);
+  }
+  std::string_view view() const {
+    gsize size = 0;
+    const void* data = bytes ? g_bytes_get_data(bytes, &size) : nullptr;
+    return {static_cast<const char*>(data), size};
+  }
+};
+
+// Writes a long string as the content of a JSON string: the escapes are the
+// ones the window's reader decodes; everything else goes as it is.
+bool append_escaped(MemoryFile& file, std::string_view text) {
+  char out[1 << 16];
+  std::size_t used = 0;
+  auto flush = [&] {
+    bool ok = file.append({out, used});
+    used = 0;
+    return ok;
+  };
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t run = at;
+    while (run < text.size()) {
+      const auto c = static_cast<unsigned char>(text[run]);
+      if (c < 0x20 || c == '"' || c == '\\') break;
+      ++run;
+    }
+    for (std::size_t from = at; from < run;) {
+      if (used == sizeof out && !flush()) return false;
+      std::size_t n = std::min(run - from, sizeof out - used);
+      std::memcpy(out + used, text.data() + from, n);
+      used += n;
+      from += n;
+    }
+    at = run;
+    if (at == text.size()) break;
+    if (sizeof out - used < 6 && !flush()) return false;
+    const auto c = static_cast<unsigned char>(text[at++]);
+    out[used++] = '\\';
+    if (c == '"' || c == '\\') {
+      out[used++] = static_cast<char>(c);
+    } else if (c == '\n') {
+      out[used++] = 'n';
+    } else {
+      const char escape[] = {'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+      std::memcpy(out + used, escape, sizeof escape);
+      used += sizeof escape;
+    }
+  }
+  return flush();
+}
+
+// The call's text with each of its long strings put back where the page's
+// entry left a marker in their place ("\u0000" + the marker's rest + index,
+// as a JSON string). The long strings never went through JSON.stringify.
+bool write_joined(MemoryFile& file, std::string_view text, JSCValue* parts) {
+  JSCValue* length_value = jsc_value_object_get_property(parts, "length");
+  const int count = length_value ? jsc_value_to_int32(length_value) : 0;
+  if (length_value) g_object_unref(length_value);
+  if (count < 1) return file.start() && file.append(text);
+  auto part = [&](int index) {
+    JSCValue* v = jsc_value_object_get_property_at_index(parts, static_cast<guint>(index));
+    GBytes* b = v && jsc_value_is_string(v) ? jsc_value_to_string_as_bytes(v) : nullptr;
+    if (v) g_object_unref(v);
+    return Bytes(b);
+  };
+  Bytes marker = part(0);
+  if (marker.view().empty() || marker.view().front() != '\x01') return file.start() && file.append(text);
+  const std::string needle = "\"\\u0001" + std::string(marker.view().substr(1));
+  if (!file.start()) return false;
+  std::size_t at = 0;
+  for (std::size_t found; (found = text.find(needle, at)) != std::string_view::npos;) {
+    std::size_t digits = found + needle.size(), end = digits;
+    int index = 0;
+    while (end < text.size() && end - digits < 9 && text[end] >= '0' && text[end] <= '9')
+      index = index * 10 + (text[end++] - '0');
+    if (end == digits || end >= text.size() || text[end] != '"' || index + 1 >= count) {
+      // Not one of ours: the text as it is.
+      if (!file.append(text.substr(at, digits - at))) return false;
+      at = digits;
+      continue;
+    }
+    Bytes value = part(index + 1);
+    if (!value.bytes) return false;
+    if (!file.append(text.substr(at, found + 1 - at)) || !append_escaped(file, value.view()) || !file.append("\""))
+      return false;
+    at = end + 1;
+  }
+  return file.append(text.substr(at));
+}
+
 // Sends the next waiting call, unless the window has one already. A call
 // that cannot be sent settles as failed and the next one is tried.
 void send_next(guint64 page_id) {
@@ -91,17 +194,24 @@ void send_next(guint64 page_id) {
     const char* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : nullptr;
     GUnixFDList* fds = nullptr;
     GVariant* inline_text = nullptr;
-    if (bytes && size <= kInlineLimit) {
+    if (bytes && size <= kInlineLimit && !call.parts) {
       inline_text = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, data, size, 1);
     } else if (bytes) {
-      int fd = state->request.write({data, size});
-      if (fd >= 0) {
+      bool written = false;
+      try {
+        written = call.parts ? write_joined(state->request, {data, size}, call.parts)
+                             : state->request.write({data, size}) >= 0;
+      } catch (...) {
+      }
+      size = state->request.written();
+      if (written) {
         fds = g_unix_fd_list_new();
-        if (g_unix_fd_list_append(fds, fd, nullptr) < 0) g_clear_object(&fds);
+        if (g_unix_fd_list_append(fds, state->request.fd(), nullptr) < 0) g_clear_object(&fds);
       }
       if (fds) inline_text = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, nullptr, 0, 1);
     }
     if (bytes) g_bytes_unref(bytes);
+    if (call.parts) g_object_unref(call.parts);
     if (!inline_text) {
       state->request.trim();
       settle_failure(call.settle, "the call could not be passed to the window");
@@ -201,26 +311,51 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer page_id_pointer) {
   }
 }
 
-// __BRENVALE_PAGE_CHANNEL__(text, settle)
-void page_call(JSCValue* text, JSCValue* settle, gpointer page_id_pointer) {
+// UTF-8 cannot carry a lone surrogate: the text would arrive cut short.
+bool well_formed(JSCContext* context, JSCValue* text) {
+  JSCValue* r = jsc_value_object_invoke_method(text, "isWellFormed", G_TYPE_NONE);
+  const bool whole = r && jsc_value_to_boolean(r);
+  if (r) g_object_unref(r);
+  forget_exception(context);
+  return whole;
+}
+
+// __BRENVALE_PAGE_CHANNEL__(text, settle[, parts]): `parts` is [marker,
+// long string...] for a text whose long strings the page left out.
+void page_call(JSCValue* text, JSCValue* settle, JSCValue* parts, gpointer page_id_pointer) {
   const guint64 page_id = GPOINTER_TO_SIZE(page_id_pointer);
   JSCContext* context = jsc_context_get_current();
-  if (!jsc_value_is_string(text) || !jsc_value_is_function(settle))
-    return jsc_context_throw_with_name(context, "TypeError", "expected a call message text and a settle function");
+  const bool has_parts = !jsc_value_is_undefined(parts);
+  if (!jsc_value_is_string(text) || !jsc_value_is_function(settle) || (has_parts && !jsc_value_is_array(parts)))
+    return jsc_context_throw_with_name(context, "TypeError",
+                                       "expected a call message text, a settle function and an array of strings");
   PageState* state = state_of(page_id);
   if (!state) return settle_failure(settle, "the page has no channel to the window");
-  // UTF-8 cannot carry a lone surrogate: the text would arrive cut short.
-  JSCValue* well_formed = jsc_value_object_invoke_method(text, "isWellFormed", G_TYPE_NONE);
-  const bool whole = well_formed && jsc_value_to_boolean(well_formed);
-  if (well_formed) g_object_unref(well_formed);
-  forget_exception(context);
+  bool whole = well_formed(context, text);
+  if (has_parts) {
+    JSCValue* length_value = jsc_value_object_get_property(parts, "length");
+    const int count = length_value ? jsc_value_to_int32(length_value) : 0;
+    if (length_value) g_object_unref(length_value);
+    for (int i = 0; i < count && whole; ++i) {
+      JSCValue* v = jsc_value_object_get_property_at_index(parts, static_cast<guint>(i));
+      if (!v || !jsc_value_is_string(v)) {
+        if (v) g_object_unref(v);
+        return jsc_context_throw_with_name(context, "TypeError",
+                                           "expected a call message text, a settle function and an array of strings");
+      }
+      whole = well_formed(context, v);
+      g_object_unref(v);
+    }
+  }
   if (!whole) return settle_failure(settle, protocol::kLoneSurrogate);
   try {
-    state->queue.push_back({JSC_VALUE(g_object_ref(text)), JSC_VALUE(g_object_ref(settle))});
+    state->queue.push_back({JSC_VALUE(g_object_ref(text)), JSC_VALUE(g_object_ref(settle)),
+                            has_parts ? JSC_VALUE(g_object_ref(parts)) : nullptr});
   } catch (...) {
     settle_failure(settle, "the call could not be passed to the window");
     g_object_unref(text);
     g_object_unref(settle);
+    if (has_parts) g_object_unref(parts);
     return;
   }
   try {
@@ -244,8 +379,8 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   if (!state->in_flight) state->request.release();
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   JSCValue* function = jsc_value_new_function(context, kPageFunction, G_CALLBACK(page_call),
-                                              GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr, G_TYPE_NONE, 2,
-                                              JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+                                              GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr, G_TYPE_NONE, 3,
+                                              JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
   jsc_context_set_value(context, kPageFunction, function);
   g_object_unref(function);
   g_object_unref(context);
