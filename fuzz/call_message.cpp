@@ -29,6 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (literal != expected) __builtin_trap();
   } else {
     (void)protocol::json_error_script(m.error().text);
+    // A refusal settles only through an id that the page can have named.
+    if (auto id = m.error().error; id && protocol::read_reply_id(std::to_string(*id)) != id) __builtin_trap();
+  }
+  // A reply id is the number that its digits spell.
+  if (auto id = protocol::read_reply_id(text)) {
+    std::uint64_t n = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9') __builtin_trap();
+      n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (n != *id) __builtin_trap();
   }
   static const std::uint8_t kEmpty[] = {0x06};
   static const protocol::PageAsset kSet[] = {{"/index.html", kEmpty}, {"/a/index.html", kEmpty}};

@@ -79,7 +79,8 @@ std::optional<std::uint64_t> named_error_id(std::string_view t) {
       while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9') ++digits;
       std::size_t after = digits;
       while (after < t.size() && is_json_space(t[after])) ++after;
-      if (after < t.size() && (t[after] == ',' || t[after] == '}')) ids[slot] = read_reply_id(t.substr(at, digits - at));
+      if (after < t.size() && (t[after] == ',' || t[after] == '}'))
+        ids[slot] = read_reply_id(t.substr(at, digits - at));
     }
   }
   if (counts[0] != 1 || counts[1] != 1 || !ids[0] || !ids[1]) return std::nullopt;
@@ -167,8 +168,9 @@ std::optional<std::uint64_t> read_reply_id(std::string_view text) {
 }
 
 std::string reply_rest_not_kept(std::uint64_t id, std::size_t budget_bytes) {
-  return "the rest of reply " + std::to_string(id) + " is not kept: replies that the page does not fetch are dropped past " +
-         std::to_string(budget_bytes >> 20) + " MiB";
+  return "the rest of reply " + std::to_string(id) +
+         " is not kept: replies that the page does not fetch are dropped past " + std::to_string(budget_bytes >> 20) +
+         " MiB";
 }
 
 std::string message_too_long(std::size_t limit_bytes) {

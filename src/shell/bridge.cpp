@@ -109,8 +109,9 @@ void return_array(WebKitScriptMessageReply* reply, JSCContext* context, std::spa
 void handle_call(Shell& shell, std::span<char> text, const CallAnswer& answer) {
   auto call = protocol::read_call_message(text);
   if (!call) {
-    if (call.error().error) return reject_call(shell, *call.error().error, protocol::json_error_text(call.error().text));
-    return run_script(shell, protocol::json_error_script(call.error().text));
+    const protocol::Refusal& why = call.error();
+    if (why.error) return reject_call(shell, *why.error, protocol::json_error_text(why.text));
+    return run_script(shell, protocol::json_error_script(why.text));
   }
   // The page's own calls may come before its load notice: what a reloaded
   // page left goes with the load of the new document (on_page_load).
@@ -150,11 +151,9 @@ void forget_reply(Shell& shell, std::map<std::uint64_t, Shell::ReplyRest>::itera
   shell.reply_pieces.erase(at);
 }
 
-// Keeps a long reply for the page to fetch. Past the budget the replies that
-// the page asked for least recently go; the page's next ask for one of them
-// is refused, which settles its call through the error function. The page
-// fetches its replies one after the other, so that one is the newest only
-// when nothing else is kept.
+// Keeps a long reply for the page to fetch. Past the budget the reply that the
+// page asked for least recently goes, never the newest: the page's next ask
+// for it is refused, which settles its call through the error function.
 void keep_reply(Shell& shell, std::uint64_t id, std::string text, std::size_t at) {
   if (auto old = shell.reply_pieces.find(id); old != shell.reply_pieces.end()) forget_reply(shell, old);
   shell.reply_bytes += text.size();

@@ -25,7 +25,9 @@ namespace {
 // posts the call object as JSON text, writing Map values as plain objects; a
 // command's outcome comes back with the message, any other as a script. A
 // long text goes in pieces, and a long reply is asked for piece by piece;
-// outcomes are handed on in the order of the calls.
+// outcomes are handed on in the order of the calls. A call that the window
+// refuses on the way, or whose strings UTF-8 cannot carry, settles through
+// its error function.
 std::string init_script() {
   std::string lone_surrogate;
   json::write_string(lone_surrogate, protocol::kLoneSurrogate);
