@@ -104,12 +104,9 @@ void return_array(WebKitScriptMessageReply* reply, JSCContext* context, std::spa
   g_object_unref(array);
 }
 
-// Where a command's outcome goes: the id of the page function and the text it takes.
-using Answer = std::function<void(std::uint64_t id, std::string text)>;
+}  // namespace
 
-// Reads and routes one call message; a command's outcome goes to `answer`,
-// everything else answers with scripts of its own.
-void handle_call(Shell& shell, std::span<char> text, const Answer& answer) {
+void handle_call(Shell& shell, std::span<char> text, const CallAnswer& answer) {
   auto call = protocol::read_call_message(text);
   if (!call) {
     const protocol::Refusal& why = call.error();
@@ -142,6 +139,8 @@ void handle_call(Shell& shell, std::span<char> text, const Answer& answer) {
           [&answer, callback](const common_tools::cmd::ReplyText& r) { answer(callback, r.text()); },
           [&answer, error](const std::string& t) { answer(error, t); })});
 }
+
+namespace {
 
 void refuse_message(WebKitScriptMessageReply* reply, std::string_view text) {
   webkit_script_message_reply_return_error_message(reply, std::string(text).c_str());
@@ -230,6 +229,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
                            gpointer p) {
   bool answered = false;
   guarded("on_script_message", [&] {
+    note_script_message(*static_cast<Shell*>(p));
     // The message's own UTF-8 copy is the buffer that the call is read in.
     std::unique_ptr<char, decltype(&g_free)> text(
         jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr, g_free);

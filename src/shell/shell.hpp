@@ -4,8 +4,10 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "common_tools/cmd/states.hpp"
 #include "json/value.hpp"
 #include "shell/app.hpp"
+#include "shell/extension/memory_file.hpp"
 
 namespace bren_vale::shell {
 
@@ -57,6 +60,16 @@ struct Shell {
   std::map<std::uint64_t, ReplyRest> reply_pieces;
   std::size_t reply_bytes = 0;
   std::uint64_t reply_asks = 0;
+  // The web process extension's channel (page_channel.cpp): where its module
+  // is, whether it ever spoke or its absence was logged, and the buffers of
+  // the call in hand.
+  struct PageChannel {
+    std::string module;
+    bool used = false;
+    bool fallback_logged = false;
+    extension::ReadBuffer call;
+    extension::MemoryFile reply;
+  } page_channel;
 };
 
 // The window "main"; nullptr before it exists.
@@ -106,8 +119,20 @@ gboolean on_piece_message(WebKitUserContentManager*, JSCValue* message, WebKitSc
                           gpointer shell);
 // A new document in the view: what the piece channel kept for the old one goes.
 void on_page_load(WebKitWebView*, WebKitLoadEvent event, gpointer shell);
+// Reads and routes one call message; a command's outcome goes to `answer`
+// with the id of the page function, everything else answers with scripts.
+using CallAnswer = std::function<void(std::uint64_t id, std::string text)>;
+void handle_call(Shell& shell, std::span<char> text, const CallAnswer& answer);
 void resolve_call(Shell& shell, std::uint64_t id, const json::Value& value);
 void reject_call(Shell& shell, std::uint64_t id, const std::string& text);
+
+// page_channel.cpp: the channel through the web process extension, when it loads.
+// Points the context at the extension beside the program; before the view exists.
+void use_page_channel(Shell& shell, WebKitWebContext* context);
+gboolean on_page_channel_message(WebKitWebView*, WebKitUserMessage* message, gpointer shell);
+// A message through the script-message channel: the extension did not load
+// when none came through it before. Logged once.
+void note_script_message(Shell& shell);
 
 // dialog.cpp: the shell's file-open dialog service.
 void run_dialog_service(Shell& shell, const std::string& cmd, const json::Object& args, std::uint64_t callback,

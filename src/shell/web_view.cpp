@@ -13,6 +13,7 @@
 #include "protocol/call_message.hpp"
 #include "protocol/page_assets.hpp"
 #include "shell/embedded_assets.hpp"
+#include "shell/extension/page_channel.hpp"
 #include "shell/guarded.hpp"
 #include "shell/shell.hpp"
 
@@ -36,6 +37,9 @@ std::string init_script() {
   var pieces = window.webkit.messageHandlers.)JS" + std::string(kPieceHandler) + R"JS(;
   var piece = )JS" + std::to_string(kPiece) + R"JS(;
   var reply = )JS" + protocol::reply_function() + R"JS(;
+  // The web process extension's function, when it loaded: every call goes
+  // through it then, the long texts as shared memory.
+  var channel = window.)JS" + std::string(extension::kPageFunction) + R"JS(;
   var sent = 0, handed = 0, ready = {};
   var hand = function (n, r) {
     ready[n] = r;
@@ -51,7 +55,36 @@ std::string init_script() {
       return p[1] ? rest(id, parts) : parts.join("");
     });
   };
+  // Long strings skip JSON.stringify: the extension writes them escaped in
+  // place of a marker that no page script knows.
+  var apart = 65536;
+  var marker = "\u0001" + Math.random().toString(36).slice(2) + Date.now().toString(36) + "#";
+  var viaChannel = function (message) {
+    var whole = true, parts = [marker];
+    var text = JSON.stringify(message, function (key, value) {
+      if (!key.isWellFormed() || (typeof value === "string" && !value.isWellFormed())) whole = false;
+      if (typeof value === "string" && value.length > apart) {
+        parts.push(value);
+        return marker + (parts.length - 2);
+      }
+      return value instanceof Map ? Object.fromEntries(value) : value;
+    });
+    var n = sent++;
+    var refuse = function (why) { hand(n, [message.error, why]); };
+    if (!whole) return refuse()JS" + lone_surrogate + R"JS();
+    channel(text, function (id, value) {
+      // A page function that throws is reported as its own error, not the channel's.
+      try {
+        if (id === undefined) hand(n, null);
+        else if (id === null) refuse(value);
+        else hand(n, [id, value]);
+      } catch (e) {
+        setTimeout(function () { throw e; });
+      }
+    }, parts.length > 1 ? parts : undefined);
+  };
   var post = function (message) {
+    if (channel) return viaChannel(message);
     var whole = true;
     var text = JSON.stringify(message, function (key, value) {
       if (!key.isWellFormed() || (typeof value === "string" && !value.isWellFormed())) whole = false;
@@ -276,6 +309,7 @@ base::Result<WebKitWebContext*> create_context(Shell& shell) {
   webkit_web_context_register_uri_scheme(context, std::string(kPageScheme).c_str(), serve_page, nullptr, nullptr);
   webkit_web_context_register_uri_scheme(context, std::string(kPickedFileScheme).c_str(), serve_picked_file,
                                          &shell, nullptr);
+  use_page_channel(shell, context);
   return context;
 }
 
@@ -314,6 +348,7 @@ base::Result<void> create_main_window(Shell& shell) {
   g_signal_connect(shell.view, "close", G_CALLBACK(on_view_close), &shell);
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_page_load), &shell);
+  g_signal_connect(shell.view, "user-message-received", G_CALLBACK(on_page_channel_message), &shell);
   load_again_when_web_process_ends(shell.view, load_page_document);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

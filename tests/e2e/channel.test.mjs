@@ -8,7 +8,7 @@ import { programForTests } from "./page-lib.mjs";
 
 const { s } = programForTests({ ready: null });
 
-// Runs a case body with `H`, `P` (the two handlers), `watch(ids...)` (records
+// Runs a case body with `H`, `P` (the two handlers), `pieced(message)`, `watch(ids...)` (records
 // which page functions get what in `seen`), `outcome(promise)` and
 // `settled()`: once the window's refusal script of a call posted after the
 // case has run, so have the scripts of every message before it.
@@ -26,6 +26,13 @@ const run = (body) => s.call("POST", "/execute/async", {
       window["_" + (id + 1)] = () => { delete window["_" + (id + 1)]; resolve(); };
       window.__BRENVALE_IPC__({ cmd: "plugin:nothing|op", callback: id, error: id + 1 });
     });
+    // Posts a call message in pieces straight to the piece handler; the last piece's answer.
+    const pieced = (message) => {
+      const text = JSON.stringify(message);
+      for (let at = 0, kind = "<"; ; kind = "+", at += 1 << 20)
+        if (at + (1 << 20) >= text.length) return P.postMessage("=" + text.slice(at));
+        else P.postMessage(kind + text.slice(at, at + (1 << 20)));
+    };
     const errors = [], original = console.error;
     console.error = (...a) => errors.push(a.join(" "));
     (async () => { ${body} })().finally(() => { console.error = original; }).then(done, (e) => done("failed: " + e));`,
@@ -114,34 +121,27 @@ test("hostile messages are refused, or settle their call through the error funct
     {
       name: "a call message past the limit is dropped as it comes and refused at its last piece",
       body: `
-        const id = 300000 + 2 * Math.floor(Math.random() * 1e6);
-        const got = await new Promise((resolve) => {
-          window["_" + id] = (v) => resolve(["resolve", v.length]);
-          window["_" + (id + 1)] = (v) => resolve(["reject", v]);
-          window.__BRENVALE_IPC__({ cmd: "base64_encode", sourceString: "m".repeat((64 << 20) + 1), callback: id, error: id + 1 });
-        });
+        const got = await outcome(pieced({ cmd: "base64_encode", sourceString: "m".repeat((64 << 20) + 1), callback: 300000, error: 300001 }));
         // The channel takes the next long call whole.
-        const next = await new Promise((resolve) => {
-          window["_" + (id + 2)] = (v) => resolve(["resolve", v.length]);
-          window["_" + (id + 3)] = (v) => resolve(["reject", v]);
-          window.__BRENVALE_IPC__({ cmd: "base64_encode", sourceString: "n".repeat(3 << 20), callback: id + 2, error: id + 3 });
-        });
+        const next = await outcome(pieced({ cmd: "base64_encode", sourceString: "n".repeat(3 << 20), callback: 300002, error: 300003 }));
         return [got, next];`,
-      want: [["reject", "the call message is longer than 64 MiB"], ["resolve", 4194341]],
+      want: [["refused", "the call message is longer than 64 MiB"], ["ok", [300002, 1048576, true]]],
     },
     {
       name: "past the budget the reply asked for least recently goes: its next ask settles it through the error function",
       body: `
         // Four calls whose replies of 18 MiB come back before the page asks
         // for the rest of any of them.
-        const call = (tag) => new Promise((resolve) => {
-          const id = 500000 + 2 * Math.floor(Math.random() * 1e6);
-          window["_" + id] = (v) => resolve([tag, "resolve", v.length]);
-          window["_" + (id + 1)] = (v) => resolve([tag, "reject", v.replace(/\\d+/, "N")]);
-          window.__BRENVALE_IPC__({ cmd: "url_encode", sourceString: " ".repeat(6 << 20), callback: id, error: id + 1 });
-        });
-        return Promise.all([call(1), call(2), call(3), call(4)]);`,
-      want: [[1, "reject", NOT_KEPT("N")], ...[2, 3, 4].map((t) => [t, "resolve", 3 * (6 << 20) + 37])],
+        const ids = [500000, 500002, 500004, 500006];
+        const firsts = [], rests = [];
+        for (const id of ids)
+          firsts.push(await outcome(pieced({ cmd: "url_encode", sourceString: " ".repeat(6 << 20), callback: id, error: id + 1 })));
+        for (const id of ids) rests.push(await outcome(P.postMessage("-" + id)));
+        return { firsts, rests };`,
+      want: {
+        firsts: [500000, 500002, 500004, 500006].map((id) => ["ok", [id, 1048576, true]]),
+        rests: [["refused", NOT_KEPT(500000)], ...Array(3).fill(["ok", [1048576, true]])],
+      },
     },
   ];
   for (const c of cases) assert.deepEqual(await run(c.body), c.want, c.name);

@@ -6,8 +6,13 @@ namespace bren_vale::common_tools::cmd {
 
 std::string ReplyText::text() const {
   std::string out;
-  // Room for the envelope and a text payload unescaped, so a long reply is not regrown.
-  out.reserve(128 + (streamed.write ? streamed.size : msg.is_string() ? msg.as_string().size() : 0));
+  // Room for the envelope and a text payload unescaped, so a long reply is not regrown; a text
+  // escaped as it is written grows by its escapes, and room never touched costs nothing.
+  const std::size_t payload = streamed.write_escaped ? streamed.size + streamed.size / 2
+                              : streamed.write       ? streamed.size
+                              : msg.is_string()      ? msg.as_string().size()
+                                                     : 0;
+  out.reserve(128 + payload);
   out += "{\"response_code\":";
   out += std::to_string(code);
   out += ",\"response_msg\":";

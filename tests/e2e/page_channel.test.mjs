@@ -1,0 +1,162 @@
+// Page calls in the real window through both of its channels: the web process
+// extension beside the program, and the script messages of a copy of the
+// program in a folder without the extension. Each channel keeps the call
+// order and the texts whole at every size boundary, survives a reload in the
+// middle of a long call, and the extension's function withstands a page
+// script that calls it with bad input.
+import assert from "node:assert/strict";
+import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { describe, test } from "node:test";
+
+import { freshHome, programForTests } from "./page-lib.mjs";
+
+const FUNCTION = "__BRENVALE_PAGE_CHANNEL__";
+const LONE = "the call holds a lone surrogate, which UTF-8 cannot carry";
+const FALLBACK = /page calls go through script messages: the web process extension \S+ is missing or did not load/g;
+
+// The program copied alone: no extension folder beside it.
+const copied = path.join(process.env.BRENVALE_E2E_WORK, "copied-program");
+mkdirSync(copied, { recursive: true });
+copyFileSync(process.env.BRENVALE_BINARY, path.join(copied, "brenvale"));
+const launcherFor = (home, binary) => {
+  const text = readFileSync(home.launcher, "utf8").replace(process.env.BRENVALE_BINARY, binary);
+  writeFileSync(home.launcher, text);
+  return home;
+};
+
+const CHANNELS = [
+  { name: "through the web process extension", home: freshHome("extension"), extension: true },
+  { name: "through script messages, the extension missing",
+    home: launcherFor(freshHome("no-extension"), path.join(copied, "brenvale")), extension: false },
+];
+
+// Calls `[cmd, args, tag]` one after the other without waiting; each outcome
+// as [tag, "resolve" | "reject", value] in the order they came.
+const CALLS = `
+  const done = arguments[arguments.length - 1];
+  const [calls] = arguments;
+  const order = [];
+  const call = ([cmd, args, tag]) => new Promise((resolve) => {
+    const id = 2 * (1 + Math.floor(Math.random() * 2e9));
+    window["_" + id] = (v) => { order.push(tag); resolve([tag, "resolve", v]); };
+    window["_" + (id + 1)] = (v) => { order.push(tag); resolve([tag, "reject", v]); };
+    window.__BRENVALE_IPC__({ cmd, ...args, callback: id, error: id + 1 });
+  });
+  Promise.all(calls.map(call)).then((outcomes) => done({ order, outcomes }), (e) => done(String(e)));
+`;
+
+const logOf = (home) => {
+  const file = path.join(home.XDG_DATA_HOME, "com.qorv.brenvale", "logs", "brenvale.log");
+  return existsSync(file) ? readFileSync(file, "utf8") : "";
+};
+
+for (const channel of CHANNELS) {
+  describe(channel.name, () => {
+    const { s } = programForTests({ home: channel.home, ready: `return document.readyState === "complete"` });
+    const calls = async (list) => {
+      await s.call("POST", "/timeouts", { script: 120000 });
+      return s.call("POST", "/execute/async", { script: CALLS, args: [list] }, 120000);
+    };
+
+    test("the page gets the extension's function only where the extension is; the log says once when it is missing", async () => {
+      assert.equal(await s.eval(`return typeof window.${FUNCTION}`), channel.extension ? "function" : "undefined");
+      await calls([["get_about_version", {}, "a"], ["get_about_version", {}, "b"]]);
+      await s.eval(`location.reload(); return true`);
+      await s.waitFor(`return document.readyState === "complete" && typeof window.__BRENVALE_IPC__ === "function"`);
+      await calls([["get_about_version", {}, "c"]]);
+      assert.equal((logOf(channel.home).match(FALLBACK) || []).length, channel.extension ? 0 : 1);
+    });
+
+    test("calls of mixed sizes back to back keep their order, astral characters whole at every boundary", async () => {
+      // Around the sizes where a text changes the way it travels (inside the
+      // message or apart from it, in one piece or several, a kept buffer or
+      // a fresh one), an astral character at the start, on the boundary and
+      // at the end.
+      const near = [-38, -37, -36, -35, -34, -33, -32, -31, 0];
+      const boundaries = [[64 << 10, near], [1 << 20, near], [16 << 20, [2]]];
+      const list = [];
+      for (const [b, shifts] of boundaries)
+        for (const shift of shifts)
+          list.push(["to_cdb", { sourceString: `😀${"a".repeat(b + shift - 4)}😀a${"b".repeat(3)}😀` }, `${b}${shift}`]);
+      // Long texts with every character a JSON text escapes.
+      list.push(["to_cdb", { sourceString: `"\\\n\t\u0000\u001f\u007f中😀/`.repeat(9000) }, "escapes"]);
+      list.push(["to_cdb", { sourceString: `${"q".repeat(70000)}"`, unread: "\\".repeat(70000) }, "two long"]);
+      // Small calls and a refusal between the large ones.
+      list.splice(3, 0, ["get_about_version", {}, "small"], ["no_such_command", {}, "refused"]);
+      list.push(["base64_encode", { sourceString: "\u{10FFFF}\u{1F600}" }, "last"]);
+      const r = await calls(list);
+      assert.deepEqual(r.order, list.map((c) => c[2]));
+      for (const [i, [tag, how, value]] of r.outcomes.entries()) {
+        const [cmd, args] = list[i];
+        if (cmd === "no_such_command") assert.deepEqual([how, value], ["reject", "command no_such_command not found"]);
+        else if (cmd === "to_cdb") assert.ok(how === "resolve" && JSON.parse(value).response_msg === args.sourceString, tag);
+        else assert.equal(how, "resolve", tag);
+      }
+      assert.equal(JSON.parse(r.outcomes.at(-1)[2]).response_msg, "9I+/v/CfmIA=");
+    });
+
+    test("a reload in the middle of a long call: the new page calls as before and the old reply lands nowhere", async () => {
+      await s.eval(`
+        window["_" + 4242] = () => {};
+        window.__BRENVALE_IPC__({ cmd: "to_dbc", sourceString: "x".repeat(24 << 20), callback: 4242, error: 4243 });
+        window.__BRENVALE_IPC__({ cmd: "get_about_version", callback: 4244, error: 4245 });
+        location.reload();
+        return true`);
+      await s.waitFor(`return document.readyState === "complete" && typeof window.__BRENVALE_IPC__ === "function"`);
+      // The new page has functions of the old ids: no reply of the old page may call them.
+      await s.eval(`window.__old = [];
+        for (const id of [4242, 4243, 4244, 4245]) window["_" + id] = (v) => window.__old.push(id);
+        return true`);
+      const r = await calls([["to_cdb", { sourceString: "ｂ".repeat(3 << 20) }, "long"], ["get_about_version", {}, "small"]]);
+      assert.deepEqual(r.order, ["long", "small"]);
+      assert.equal(JSON.parse(r.outcomes[0][2]).response_msg, "b".repeat(3 << 20));
+      assert.deepEqual(await s.eval(`return window.__old`), []);
+    });
+
+    if (channel.extension) {
+      test("a page script calling the extension's function with bad input is refused or settles", async () => {
+        const r = await s.run(`(async () => {
+          const f = window.${FUNCTION};
+          const got = {}, errors = [];
+          const original = console.error;
+          console.error = (...a) => errors.push(a.join(" "));
+          const thrown = (...a) => { try { f(...a); return "returned"; } catch (e) { return e.name; } };
+          got.thrown = [thrown(), thrown("{}"), thrown(5, () => {}), thrown("{}", "settle"), thrown(null, null),
+            thrown("{}", () => {}, 5), thrown("{}", () => {}, ["\u0001m#", 7])];
+          const settled = (text, parts) => new Promise((resolve) => f(text, (...a) => resolve(a), parts));
+          got.unreadable = await settled("not json");
+          // A raw lone surrogate, as no JSON text of the page's entry holds it.
+          got.lone = await settled('{"cmd":"to_cdb","sourceString":"a\\ud800b","callback":11,"error":12}');
+          // Strings apart from the text: a marker that is not the first one's, or
+          // names no string, leaves the text as it is.
+          got.parts = await settled('{"cmd":"to_cdb","sourceString":"\\\\u0001m#0","callback":13,"error":14}', ["\u0001m#", "a\\u0000\\"b"]);
+          got.strayParts = await settled('{"cmd":"to_cdb","sourceString":"\\\\u0001m#1","callback":13,"error":14}', ["\u0001m#", "x"]);
+          got.loneParts = await settled('{"cmd":"to_cdb","sourceString":"\\\\u0001m#0","callback":13,"error":14}', ["\u0001m#", "\ud800"]);
+          window._31 = (v) => { got.inexact = v; };
+          got.inexactSettle = await settled('{"cmd":"get_about_version","callback":9007199254740993,"error":31}');
+          // A settle function that throws, and one that calls again from inside.
+          f('{"cmd":"get_about_version","callback":1,"error":2}', () => { throw new Error("thrown by the page"); });
+          got.nested = await new Promise((resolve) =>
+            f('{"cmd":"get_about_version","callback":3,"error":4}', () =>
+              f('{"cmd":"base64_encode","sourceString":"ok","callback":5,"error":6}', (...a) => resolve(a))));
+          console.error = original;
+          return { got, errors };
+        })().then(done, (e) => done(String(e)));`);
+        assert.deepEqual(r.got, {
+          thrown: Array(7).fill("TypeError"),
+          parts: [13, '{"response_code":0,"response_msg":"a\\u0000\\"b"}'],
+          strayParts: [13, '{"response_code":0,"response_msg":"\\u0001m#1"}'],
+          loneParts: [null, LONE],
+          unreadable: [],
+          lone: [null, LONE],
+          inexact: "JSON error: invalid value for field `callback`: expected an unsigned integer that a double holds exactly",
+          inexactSettle: [],
+          nested: [5, '{"response_code":0,"response_msg":"b2s="}'],
+        });
+        assert.equal(r.errors.length, 1);
+        assert.match(r.errors[0], /^JSON error: /);
+      });
+    }
+  });
+}
