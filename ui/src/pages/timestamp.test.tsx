@@ -1,6 +1,6 @@
 import { act, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { fail, installFakeBridge, ok } from "@/test/fakeBridge";
+import { type FakeCall, fail, installFakeBridge, ok } from "@/test/fakeBridge";
 import { renderPage } from "@/test/renderPage";
 import { readTimestamp } from "./timestamp/readTimestamp";
 
@@ -28,7 +28,10 @@ describe("reading the timestamp input", () => {
 });
 
 describe("timestamp page", () => {
-  const nowCalls = (calls: { cmd: string }[]) => calls.filter((c) => c.cmd === "get_current_timestamp").length;
+  const isClock = (c: { cmd: string }) => c.cmd === "get_current_timestamp";
+  const nowCalls = (calls: { cmd: string }[]) => calls.filter(isClock).length;
+  // The clock ticks whenever a second has passed, so it may come between any two calls.
+  const lastConversion = (calls: FakeCall[]) => calls.filter((c) => !isClock(c)).at(-1);
 
   it("asks for the time when shown and every second, and stops when left", async () => {
     vi.useFakeTimers();
@@ -82,7 +85,7 @@ describe("timestamp page", () => {
     fireEvent.change(screen.getByPlaceholderText("YYYY-MM-DD HH:MM:SS"), { target: { value: "2023-11-15 06:13:20" } });
     fireEvent.click(screen.getAllByRole("button", { name: "转换" })[1]);
     await waitFor(() => expect(screen.getByRole("textbox", { name: "时间戳" })).toHaveValue("1700000000"));
-    expect(bridge.calls.at(-1)).toEqual({ cmd: "format_datetime_to_timestamp", args: { sourceString: "2023-11-15 06:13:20" } });
+    expect(lastConversion(bridge.calls)).toEqual({ cmd: "format_datetime_to_timestamp", args: { sourceString: "2023-11-15 06:13:20" } });
   });
 
   it("the date-time input is absent until typed and sent empty once emptied", () => {

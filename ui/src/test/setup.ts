@@ -1,8 +1,14 @@
 import "@testing-library/jest-dom/vitest";
-import { cleanup } from "@testing-library/react";
+import { cleanup, configure } from "@testing-library/react";
 import { afterEach } from "vitest";
 
 afterEach(() => cleanup());
+
+// waitFor and findBy* give up after one second by default, which a page's
+// chunk, loaded when first shown, outlasts on a loaded machine. The deadline
+// only bounds a hang; it stays below the test timeout so that the failure
+// names what was awaited.
+configure({ asyncUtilTimeout: 20000 });
 
 // jsdom lacks what Radix's pointer-driven controls ask for.
 if (!Element.prototype.hasPointerCapture) {
