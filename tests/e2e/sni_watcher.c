@@ -1,6 +1,7 @@
 /* A stand-in for a panel's org.kde.StatusNotifierWatcher on the session bus:
    prints "ready" once it owns the name, then "registered SERVICE SENDER" for
-   each item that registers. With --no-host it reports no host.
+   each item that registers and "asked PROPERTY" for each property read.
+   With --no-host it reports no host.
    usage: sni_watcher [--no-host] */
 #include <gio/gio.h>
 #include <stdio.h>
@@ -38,6 +39,8 @@ static void on_call(GDBusConnection* bus, const gchar* sender, const gchar* path
 static GVariant* on_get(GDBusConnection* bus, const gchar* sender, const gchar* path, const gchar* iface,
                         const gchar* name, GError** error, gpointer data) {
   (void)bus, (void)sender, (void)path, (void)iface, (void)error, (void)data;
+  printf("asked %s\n", name);
+  fflush(stdout);
   if (strcmp(name, "IsStatusNotifierHostRegistered") == 0) return g_variant_new_boolean(host);
   if (strcmp(name, "ProtocolVersion") == 0) return g_variant_new_int32(0);
   return g_variant_new_strv((const gchar* const*)items->pdata, items->len);
