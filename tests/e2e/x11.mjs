@@ -101,19 +101,25 @@ function halfSecondSleepers(pid) {
 // queued has run).
 function followDelayedShow(program) {
   const pid = program.child.pid;
-  let sleeper = null;
   program.delayedShow = "waiting";
+  program.sleeper = null;
   const timer = setInterval(() => {
     if (program.exit) return clearInterval(timer);
-    if (sleeper === null) {
-      [sleeper = null] = halfSecondSleepers(pid);
-      if (sleeper !== null) program.delayedShow = "sleeping";
-    } else if (syscallOf(pid, sleeper) === null && ["7", "271"].includes(syscallOf(pid, pid)?.[0])) {
+    if (program.sleeper === null) {
+      [program.sleeper = null] = halfSecondSleepers(pid);
+      if (program.sleeper !== null) program.delayedShow = "sleeping";
+    } else if (syscallOf(pid, program.sleeper) === null && ["7", "271"].includes(syscallOf(pid, pid)?.[0])) {
       program.delayedShow = "over";
       clearInterval(timer);
     }
   }, 10);
   program.exited.then(() => clearInterval(timer));
+}
+
+// Whether the delayed show is still to come: its thread not seen yet, or still asleep.
+export function delayedShowPending(program) {
+  return program.delayedShow === "waiting" ||
+    (program.delayedShow === "sleeping" && syscallOf(program.child.pid, program.sleeper) !== null);
 }
 
 // Waits until a close can no longer be undone by the delayed show.
