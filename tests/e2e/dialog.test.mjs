@@ -39,9 +39,9 @@ async function answerDialog(keys) {
   for (const k of keys) {
     if (k.type) await x("xdotool", "type", "--delay", 5, k.type);
     else await x("xdotool", "key", k.key);
-    // The location field completes what was typed, with nothing to show when
-    // it is done; an Enter too soon is lost.
-    if (k.type) await sleep(150);
+    // Each key's effect (the location field, its completion of what was
+    // typed) shows nowhere outside the dialog's pixels: a key too soon is lost.
+    await sleep(150);
   }
 }
 

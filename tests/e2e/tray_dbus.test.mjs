@@ -49,8 +49,8 @@ const env = () => ({ DBUS_SESSION_BUS_ADDRESS: address });
 async function startWatcher(...args) {
   const w = follow(spawn(path.join(process.env.BRENVALE_E2E_WORK, "sni_watcher"), args,
                          { env: { ...process.env, ...env() }, stdio: ["ignore", "pipe", "inherit"] }));
-  await waitUntil(() => w.lines.includes("ready"), "the watcher");
   watchers.push(w);
+  await waitUntil(() => w.lines.includes("ready"), "the watcher");
   w.registered = () => w.lines.filter((l) => l.startsWith("registered ")).map((l) => l.split(" ")[1]);
   // Waits until the item of the program now running has registered.
   w.gets = (what) => waitUntil(() => w.registered().includes(itemName()), what);
