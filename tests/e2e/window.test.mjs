@@ -2,6 +2,7 @@
 // window while a tray shows the icon and ends the program when none does,
 // the tray's clicks and menu, and the ways the process ends.
 import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
 import { after, before, describe, test } from "node:test";
 
 import {
@@ -46,6 +47,20 @@ after(async () => {
   await Promise.all(started.map(endProgram));
   if (trayer) await stopTrayerPanel(trayer);
 });
+
+// The window's map and unmap events as they come, once the watcher has seen
+// a property change of the test's own.
+async function watchMapping(id) {
+  const child = spawn("xev", ["-id", id, "-event", "structure", "-event", "property"], { stdio: ["ignore", "pipe", "ignore"] });
+  const watch = { child, text: "", exited: new Promise((r) => child.on("exit", r)) };
+  child.stdout.on("data", (d) => { watch.text += d; });
+  watch.events = () => [...watch.text.matchAll(/^(UnmapNotify|MapNotify) event/gm)].map((m) => m[1]);
+  await waitUntil(async () => {
+    await x("xprop", "-id", id, "-f", "BRENVALE_E2E", "8s", "-set", "BRENVALE_E2E", "watched");
+    return watch.text.includes("PropertyNotify");
+  }, "the window's events to be watched");
+  return watch;
+}
 
 // A close that hides leaves the window there, unmapped: the program still runs.
 async function closeAndWaitHidden(win) {
@@ -130,19 +145,26 @@ describe("with a tray host", () => {
 
   test("a close within the first 500 ms is undone by the delayed show", async () => {
     // Only a close the program handled while the delayed show still slept
-    // tells; on a slow machine a start may miss that and is made again.
+    // tells; on a slow machine a start may miss that and is made again. The
+    // hide may last less than a poll: the window's events are watched.
     for (let attempt = 1; ; ++attempt) {
       await launch();
       const win = await waitUntil(mainWindow, "the main window");
-      await waitUntil(() => viewable(win.id), "the main window to show");
-      await waitUntil(trayIcon, "the tray icon");
-      if (delayedShowPending(program)) {
-        await closeWindow(win.id);
-        await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
+      const [watch] = await Promise.all([watchMapping(win.id), waitUntil(trayIcon, "the tray icon")]);
+      try {
+        await waitUntil(() => viewable(win.id), "the main window to show");
         if (delayedShowPending(program)) {
-          await waitUntil(() => viewable(win.id), "the delayed show to show the window again");
-          break;
+          await closeWindow(win.id);
+          const afterClose = () => watch.events().slice(watch.events().indexOf("UnmapNotify"));
+          await waitUntil(() => watch.events().includes("UnmapNotify"), "the close to hide the window");
+          if (delayedShowPending(program)) {
+            await waitUntil(() => afterClose().join() === "UnmapNotify,MapNotify", "the delayed show to show the window again");
+            break;
+          }
         }
+      } finally {
+        watch.child.kill();
+        await watch.exited;
       }
       assert.ok(attempt < 5, "no start let the close land before the delayed show");
     }
