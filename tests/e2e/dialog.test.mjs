@@ -7,7 +7,7 @@ import { before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { programForTests } from "./page-lib.mjs";
-import { sleep, waitUntil, windows, x } from "./x11.mjs";
+import { sleep, viewable, waitUntil, windows, x } from "./x11.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const pictures = path.join(process.env.BRENVALE_E2E_WORK, "pictures");
@@ -31,13 +31,16 @@ const OPEN = `
 const dialogWindow = async () =>
   (await windows()).find((w) => w.instance === "brenvale" && w.depth <= 5 && w.width > 300 && w.width !== 1300);
 
+// Keys reach the dialog once it shows and has the focus.
 async function answerDialog(keys) {
   const dialog = await waitUntil(dialogWindow, "the file dialog");
-  await sleep(300);
+  await waitUntil(() => viewable(dialog.id), "the file dialog to show");
   await x("xdotool", "windowfocus", "--sync", dialog.id);
   for (const k of keys) {
     if (k.type) await x("xdotool", "type", "--delay", 5, k.type);
     else await x("xdotool", "key", k.key);
+    // Each key's effect (the location field, its completion of what was
+    // typed) shows nowhere outside the dialog's pixels: a key too soon is lost.
     await sleep(150);
   }
 }

@@ -9,7 +9,7 @@ import path from "node:path";
 import { after, before } from "node:test";
 
 import { Session } from "./webdriver.mjs";
-import { sleep, waitUntil, windows, x } from "./x11.mjs";
+import { sleep, viewable, waitUntil, windows, x } from "./x11.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
@@ -313,13 +313,16 @@ const dialogWindow = async () =>
   (await windows()).find((w) => w.instance === "brenvale" && w.depth <= 5 && w.width > 300 && w.width !== 1300);
 
 // Types the path into the open file dialog's location field and accepts it.
+// Keys reach the dialog once it shows and has the focus.
 export async function pickInDialog(file) {
   const dialog = await waitUntil(dialogWindow, "the file dialog");
-  await sleep(300);
+  await waitUntil(() => viewable(dialog.id), "the file dialog to show");
   await x("xdotool", "windowfocus", "--sync", dialog.id);
   for (const k of [{ key: "ctrl+l" }, { type: file }, { key: "Return" }]) {
     if (k.type) await x("xdotool", "type", "--delay", 5, k.type);
     else await x("xdotool", "key", k.key);
+    // Each key's effect (the location field, its completion of what was
+    // typed) shows nowhere outside the dialog's pixels: a key too soon is lost.
     await sleep(150);
   }
   await waitUntil(async () => !(await dialogWindow()), "the file dialog to close");

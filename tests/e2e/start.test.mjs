@@ -1,11 +1,27 @@
 // The program starts, shows the embedded page, and page calls go through the
 // bridge to the commands and back.
 import assert from "node:assert/strict";
-import { existsSync, readFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 
 import { programForTests, programVersion } from "./page-lib.mjs";
+import { waitUntil } from "./x11.mjs";
+
+// The desktop's browser, for web links: it writes down each address it gets.
+const opened = path.join(process.env.BRENVALE_E2E_WORK, "browser-opened");
+{
+  const browser = path.join(process.env.BRENVALE_E2E_WORK, "browser");
+  writeFileSync(browser, `#!/bin/sh\necho "$1" >> '${opened}'\n`);
+  chmodSync(browser, 0o755);
+  const apps = path.join(process.env.XDG_DATA_HOME, "applications");
+  mkdirSync(apps, { recursive: true });
+  writeFileSync(path.join(apps, "e2e-browser.desktop"), ["[Desktop Entry]", "Type=Application", "Name=Browser",
+    `Exec=${browser} %u`, "MimeType=x-scheme-handler/http;x-scheme-handler/https;", ""].join("\n"));
+  mkdirSync(process.env.XDG_CONFIG_HOME, { recursive: true });
+  writeFileSync(path.join(process.env.XDG_CONFIG_HOME, "mimeapps.list"), ["[Default Applications]",
+    "x-scheme-handler/http=e2e-browser.desktop", "x-scheme-handler/https=e2e-browser.desktop", ""].join("\n"));
+}
 
 const { s } = programForTests({ ready: null });
 
@@ -106,7 +122,8 @@ test("an unreadable message gives only a console.error line", async () => {
     post(JSON.stringify({ cmd: "get_about_version", error: 78 }));
     post('{"cmd":"get_about_version","callback":77,"error":78,"callback":77}');
     post('[1,2]');
-    setTimeout(() => { console.error = original; done(seen); }, 300);
+    // Messages are handled in order: once this one is answered, the lines of the others are written.
+    post('{"cmd":"get_about_version","callback":79,"error":80}').then(() => { console.error = original; done(seen); });
   `);
   assert.equal(lines.length, 4, JSON.stringify(lines));
   for (const line of lines) assert.match(line, /^JSON error: /);
@@ -121,7 +138,9 @@ test("a reply for a page function that is gone writes a warning", async () => {
     console.warn = (...a) => { seen.push(a.join(" ")); };
     window.__BRENVALE_IPC__({ cmd: "get_about_version", callback: 4242, error: 4243 });
     window.__BRENVALE_IPC__({ cmd: "no_such_command", callback: 4244, error: 4245 });
-    setTimeout(() => { console.warn = original; done(seen); }, 300);
+    // Outcomes are handed on in the order of the calls: this one comes after both warnings.
+    window._4246 = () => { console.warn = original; done(seen); };
+    window.__BRENVALE_IPC__({ cmd: "get_about_version", callback: 4246, error: 4247 });
   `);
   assert.deepEqual(r, [4242, 4245].map((id) =>
     `[brenvale] callback id ${id} not found: the page was reloaded while an operation was still running`));
@@ -176,8 +195,10 @@ test("the picked-file scheme refuses files the dialog did not return", async () 
 
 test("links to the web do not take the window off the embedded pages", async () => {
   await s.eval(`window.open("https://example.invalid/", "_blank", "noopener"); return true`);
-  await s.eval(`setTimeout(() => { location.href = "https://example.invalid/"; }, 0); return true`);
-  await new Promise((r) => setTimeout(r, 500));
+  await s.eval(`setTimeout(() => { location.href = "https://example.invalid/#again"; }, 0); return true`);
+  // The page's own navigation went to the desktop's browser: the program has decided on it.
+  await waitUntil(() => existsSync(opened) && readFileSync(opened, "utf8").includes("https://example.invalid/#again\n"),
+                  "the browser to get the address");
   assert.equal(await s.eval(`return location.href`), "brenvale://localhost/index.html");
   assert.deepEqual(await s.call("GET", "/window/handles"), [await s.call("GET", "/window")]);
 });

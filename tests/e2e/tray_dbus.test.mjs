@@ -5,16 +5,17 @@ import assert from "node:assert/strict";
 import { execFile as execFileCb, spawn } from "node:child_process";
 import path from "node:path";
 import { promisify } from "node:util";
-import { after, before, describe, test } from "node:test";
+import { after, afterEach, before, describe, test } from "node:test";
 
 import {
-  closeWindow, mainWindow, mapState, sleep, startProgram, startTrayer, stopTrayer, trayIcon, trayLines, viewable,
-  waitUntil, windows, x,
+  closeWindow, endProgram, exitOf, mainWindow, pastDelayedShow, startProgram, startTrayer, stopTrayer, trayIcon,
+  trayLines, unmapped, viewable, waitUntil, windows, x,
 } from "./x11.mjs";
 
 const execFile = promisify(execFileCb);
 let address;
 const children = [];
+const watchers = [];
 
 // Lines of a child's standard output, as they come.
 function follow(child) {
@@ -48,6 +49,7 @@ const env = () => ({ DBUS_SESSION_BUS_ADDRESS: address });
 async function startWatcher(...args) {
   const w = follow(spawn(path.join(process.env.BRENVALE_E2E_WORK, "sni_watcher"), args,
                          { env: { ...process.env, ...env() }, stdio: ["ignore", "pipe", "inherit"] }));
+  watchers.push(w);
   await waitUntil(() => w.lines.includes("ready"), "the watcher");
   w.registered = () => w.lines.filter((l) => l.startsWith("registered ")).map((l) => l.split(" ")[1]);
   // Waits until the item of the program now running has registered.
@@ -56,16 +58,19 @@ async function startWatcher(...args) {
 }
 
 async function stopWatcher(w) {
-  w.child.kill();
+  if (w.child.exitCode === null && w.child.signalCode === null) w.child.kill();
   await w.exited;
+}
+
+// Watchers still running end with the test that started them, so that the
+// next one can own the watcher's name.
+async function stopWatchers() {
+  for (const w of watchers.splice(0)) await stopWatcher(w);
 }
 
 let program;
 async function launch() {
-  if (program && !program.exit) {
-    program.child.kill();
-    await program.exited;
-  }
+  await endProgram(program);
   program = startProgram(env());
   children.push({ child: program.child, exited: program.exited });
   const win = await waitUntil(mainWindow, "the main window");
@@ -84,11 +89,13 @@ const item = (method, ...args) => gdbus(itemName(), "/StatusNotifierItem", metho
 const itemProperty = (name) => item("org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name);
 const menu = (method, ...args) => gdbus(itemName(), "/MenuBar", `com.canonical.dbusmenu.${method}`, ...args);
 const hidden = async (win) => !(await viewable(win.id));
-const exitWithin = (ms) => Promise.race([program.exited, sleep(ms).then(() => "still running")]);
+// A call the program answers from its main loop: what it was sent before is handled.
+const roundTrip = () => itemProperty("Status");
 
+// A close that hides leaves the window there, unmapped: the program still runs.
 async function closeAndWaitHidden(win) {
   await closeWindow(win.id);
-  await waitUntil(() => hidden(win), "the window to hide");
+  await waitUntil(() => unmapped(win.id), "the window to hide");
 }
 
 describe("with a watcher and its host", () => {
@@ -99,7 +106,10 @@ describe("with a watcher and its host", () => {
     win = await launch();
     await watcher.gets("the item to register");
   });
-  after(() => stopWatcher(watcher));
+  after(async () => {
+    await endProgram(program);
+    await stopWatcher(watcher);
+  });
 
   test("the item registers under its own bus name, with its properties and its menu", async () => {
     assert.deepEqual(watcher.registered(), [itemName()]);
@@ -157,7 +167,7 @@ describe("with a watcher and its host", () => {
   });
 
   test("a close hides the window; Activate and 显示 show it; 退出 ends the program with 0", async () => {
-    await sleep(700);  // past the delayed show
+    await pastDelayedShow(program);
     await closeAndWaitHidden(win);
     // The right and middle clicks and the wheel do nothing of their own.
     await item("org.kde.StatusNotifierItem.ContextMenu", 5, 5);
@@ -165,7 +175,7 @@ describe("with a watcher and its host", () => {
     await item("org.kde.StatusNotifierItem.Scroll", 1, "vertical");
     await menu("Event", 2, "clicked", "<0>", 0);
     await menu("Event", 1, "hovered", "<0>", 0);
-    await sleep(300);
+    await roundTrip();
     assert.ok(await hidden(win));
     assert.equal(program.exit, null);
     assert.deepEqual(trayLines(program), []);
@@ -184,22 +194,27 @@ describe("with a watcher and its host", () => {
 
     await closeAndWaitHidden(win);
     assert.equal(await menu("Event", 3, "clicked", "<0>", 0), "()");
-    assert.deepEqual(await exitWithin(5000), { code: 0, signal: null });
+    assert.deepEqual(await exitOf(program), { code: 0, signal: null });
     assert.deepEqual(trayLines(program), ["system tray received a left click"], "menu items log nothing");
   });
 });
 
 describe("panels that come and go", () => {
+  afterEach(async () => {
+    await endProgram(program);
+    await stopWatchers();
+  });
+
   test("with no watcher a close ends the program; a watcher that comes later, or again, gets the item", async () => {
     let win = await launch();
     await closeWindow(win.id);
-    assert.deepEqual(await exitWithin(5000), { code: 0, signal: null });
+    assert.deepEqual(await exitOf(program), { code: 0, signal: null });
 
     win = await launch();
     let watcher = await startWatcher();
     await watcher.gets("the item to register");
+    await pastDelayedShow(program);
     await closeAndWaitHidden(win);
-    assert.equal(await exitWithin(300), "still running");
 
     // A panel that restarts.
     await stopWatcher(watcher);
@@ -207,18 +222,16 @@ describe("panels that come and go", () => {
     await watcher.gets("the item to register again");
     await item("org.kde.StatusNotifierItem.Activate", 0, 0);
     await waitUntil(() => viewable(win.id), "Activate to show the window");
-    program.child.kill();
-    await stopWatcher(watcher);
   });
 
   test("a watcher with no host shows nothing: a close ends the program", async () => {
     const watcher = await startWatcher("--no-host");
     const win = await launch();
     await watcher.gets("the item to register");
-    await sleep(300);
+    // Registered: the program has asked whether a host shows items.
+    await waitUntil(() => watcher.lines.includes("asked IsStatusNotifierHostRegistered"), "the question for a host");
     await closeWindow(win.id);
-    assert.deepEqual(await exitWithin(5000), { code: 0, signal: null });
-    await stopWatcher(watcher);
+    assert.deepEqual(await exitOf(program), { code: 0, signal: null });
   });
 
   test("beside an XEmbed tray only the item shows; the XEmbed icon comes back when the watcher goes", async () => {
@@ -228,15 +241,15 @@ describe("panels that come and go", () => {
       const win = await launch();
       await watcher.gets("the item to register");
       await waitUntil(async () => !(await trayIcon()), "the XEmbed icon to leave the tray");
-      await sleep(500);
+      await roundTrip();
       assert.equal(await trayIcon(), undefined);
 
       await stopWatcher(watcher);
       await waitUntil(trayIcon, "the XEmbed icon to come back");
+      await pastDelayedShow(program);
       await closeAndWaitHidden(win);
-      assert.equal(await exitWithin(300), "still running");
-      program.child.kill();
     } finally {
+      await endProgram(program);
       await stopTrayer(trayer);
     }
   });
@@ -283,15 +296,12 @@ describe("beside an XEmbed tray, the XEmbed icon docks only once no panel shows 
           await waitUntil(() => watcher.lines.includes("asked IsStatusNotifierHostRegistered"), "the question for a host");
           await itemProperty("Status");  // answered after the watcher's answer
         }
-        await sleep(700);  // past the delayed show
+        await pastDelayedShow(program);
         await closeAndWaitHidden(win);
-        assert.equal(await mapState(win.id), "IsUnMapped", "the program still runs");
+        assert.ok(await unmapped(win.id), "the program still runs");
         assert.equal(docks.docks(), xembed ? 1 : 0);
       } finally {
-        if (program.exit === null) {
-          program.child.kill();
-          await program.exited;
-        }
+        await endProgram(program);
         if (watcher) await stopWatcher(watcher);
         docks.child.kill();
       }

@@ -5,7 +5,8 @@ import path from "node:path";
 
 const base = process.env.WEBDRIVER_URL;
 
-async function request(method, url, body, timeoutMs = 30000) {
+// A deadline for an answer, generous for a loaded machine.
+async function request(method, url, body, timeoutMs = 120000) {
   const res = await fetch(base + url, {
     method,
     headers: { "content-type": "application/json" },
@@ -36,7 +37,7 @@ export class Session {
       capabilities: {
         alwaysMatch: { "webkitgtk:browserOptions": { binary: this.binary, args: [] } },
       },
-    }, 60000);
+    }, 120000);
     this.id = value.sessionId;
     return this;
   }

@@ -2,11 +2,12 @@
 // window while a tray shows the icon and ends the program when none does,
 // the tray's clicks and menu, and the ways the process ends.
 import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
 import { after, before, describe, test } from "node:test";
 
 import {
-  closeWindow, mainWindow, sleep, startProgram, startTrayer as startTrayerPanel, stopTrayer as stopTrayerPanel,
-  trayIcon, trayLines, viewable, waitUntil, windows, x,
+  closeWindow, delayedShowPending, endProgram, exitOf, mainWindow, pastDelayedShow, sleep, startProgram, startTrayer as startTrayerPanel,
+  stopTrayer as stopTrayerPanel, trayIcon, trayLines, unmapped, viewable, waitUntil, windows, x,
 } from "./x11.mjs";
 
 let trayer;
@@ -15,8 +16,7 @@ let program;
 // leaves none behind for the next one to find.
 const started = [];
 async function launch() {
-  for (const p of started) if (!p.exit) p.child.kill();
-  await Promise.all(started.map((p) => p.exited));
+  await Promise.all(started.map(endProgram));
   program = startProgram();
   started.push(program);
 }
@@ -44,11 +44,29 @@ async function startTrayer() {
 const stopTrayer = () => stopTrayerPanel(trayer);
 
 after(async () => {
-  for (const p of started) if (!p.exit) p.child.kill();
-  if (trayer && trayer.exitCode === null) trayer.kill();
+  await Promise.all(started.map(endProgram));
+  if (trayer) await stopTrayerPanel(trayer);
 });
 
-const exitWithin = (ms) => Promise.race([program.exited, sleep(ms).then(() => "still running")]);
+// The window's map and unmap events as they come, once the watcher has seen
+// a property change of the test's own.
+async function watchMapping(id) {
+  const child = spawn("xev", ["-id", id, "-event", "structure", "-event", "property"], { stdio: ["ignore", "pipe", "ignore"] });
+  const watch = { child, text: "", exited: new Promise((r) => child.on("exit", r)) };
+  child.stdout.on("data", (d) => { watch.text += d; });
+  watch.events = () => [...watch.text.matchAll(/^(UnmapNotify|MapNotify) event/gm)].map((m) => m[1]);
+  await waitUntil(async () => {
+    await x("xprop", "-id", id, "-f", "BRENVALE_E2E", "8s", "-set", "BRENVALE_E2E", "watched");
+    return watch.text.includes("PropertyNotify");
+  }, "the window's events to be watched");
+  return watch;
+}
+
+// A close that hides leaves the window there, unmapped: the program still runs.
+async function closeAndWaitHidden(win) {
+  await closeWindow(win.id);
+  await waitUntil(() => unmapped(win.id), "the window to hide");
+}
 
 describe("without a tray host", () => {
   test("a close ends the program with 0; once a tray shows the icon, a close hides the window again", async () => {
@@ -56,20 +74,21 @@ describe("without a tray host", () => {
     let win = await waitUntil(mainWindow, "the main window");
     await waitUntil(() => viewable(win.id), "the main window to show");
     await closeWindow(win.id);
-    assert.deepEqual(await exitWithin(5000), { code: 0, signal: null });
+    assert.deepEqual(await exitOf(program), { code: 0, signal: null });
 
     // A tray that starts after the program (a panel late at log-in) embeds the icon.
     await launch();
     win = await waitUntil(mainWindow, "the main window");
     await waitUntil(() => viewable(win.id), "the main window to show");
-    await startTrayer();
-    await waitUntil(trayIcon, "the tray icon");
-    await closeWindow(win.id);
-    await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
-    assert.equal(await exitWithin(300), "still running");
-    program.child.kill();
-    await program.exited;
-    await stopTrayer();
+    try {
+      await startTrayer();
+      await waitUntil(trayIcon, "the tray icon");
+      await pastDelayedShow(program);
+      await closeAndWaitHidden(win);
+    } finally {
+      await endProgram(program);
+      await stopTrayer();
+    }
   });
 });
 
@@ -80,20 +99,18 @@ describe("with a tray host", () => {
   test("close hides the window; left click shows it and logs; double click logs", async () => {
     const { win, icon } = await start();
     assert.equal(win.name, "brenvale", "the window's title");
-    await sleep(700);  // past the delayed show
-    await closeWindow(win.id);
-    await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
-    await sleep(300);
-    assert.equal(program.exit, null, "the process keeps running");
+    await pastDelayedShow(program);
+    await closeAndWaitHidden(win);
 
     await click(icon.id, 1);
     await waitUntil(() => viewable(win.id), "a left click to show the window");
     await waitUntil(() => trayLines(program).length === 1, "the left-click line");
     assert.deepEqual(trayLines(program), ["system tray received a left click"]);
 
-    await closeWindow(win.id);
-    await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
-    await sleep(600);  // so that the earlier click is no half of this double click
+    await closeAndWaitHidden(win);
+    // GTK tells a double click by the clicks' times: the earlier click must
+    // lie further back than the double-click time (400 ms) to be no half of it.
+    await sleep(600);
     await click(icon.id, 1, 2);
     await waitUntil(() => trayLines(program).length === 4, "the double-click lines");
     assert.deepEqual(trayLines(program).slice(1), [
@@ -107,8 +124,8 @@ describe("with a tray host", () => {
   test("right click opens the menu: 显示 shows the window, 退出 ends with 0 while hidden", async () => {
     const { win, icon } = program && !program.exit ? { win: await mainWindow(), icon: await trayIcon() } : await start();
     const before = trayLines(program).length;
-    await closeWindow(win.id);
-    await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
+    await pastDelayedShow(program);
+    await closeAndWaitHidden(win);
 
     await click(icon.id, 3);
     let menu = await waitUntil(trayMenu, "the tray menu");
@@ -117,26 +134,41 @@ describe("with a tray host", () => {
     await x("xdotool", "mousemove", menu.x + 20, menu.y + 12, "click", 1);
     await waitUntil(() => viewable(win.id), "显示 to show the window");
 
-    await closeWindow(win.id);
-    await waitUntil(async () => !(await viewable(win.id)), "the window to hide");
+    await closeAndWaitHidden(win);
     await click(icon.id, 3);
     menu = await waitUntil(trayMenu, "the tray menu");
     // Last entry: quit.
     await x("xdotool", "mousemove", menu.x + 20, menu.y + menu.height - 12, "click", 1);
-    const exit = await Promise.race([program.exited, sleep(5000).then(() => "still running")]);
-    assert.deepEqual(exit, { code: 0, signal: null });
+    assert.deepEqual(await exitOf(program), { code: 0, signal: null });
     assert.equal(trayLines(program).length, before, "right clicks and menu items log nothing");
   });
 
   test("a close within the first 500 ms is undone by the delayed show", async () => {
-    await launch();
-    const win = await waitUntil(mainWindow, "the main window");
-    await waitUntil(() => viewable(win.id), "the main window to show");
-    await waitUntil(trayIcon, "the tray icon");
-    await closeWindow(win.id);
-    await sleep(1200);
-    assert.ok(await viewable(win.id), "shown again");
-    program.child.kill();
+    // Only a close the program handled while the delayed show still slept
+    // tells; on a slow machine a start may miss that and is made again. The
+    // hide may last less than a poll: the window's events are watched.
+    for (let attempt = 1; ; ++attempt) {
+      await launch();
+      const win = await waitUntil(mainWindow, "the main window");
+      const [watch] = await Promise.all([watchMapping(win.id), waitUntil(trayIcon, "the tray icon")]);
+      try {
+        await waitUntil(() => viewable(win.id), "the main window to show");
+        if (delayedShowPending(program)) {
+          await closeWindow(win.id);
+          const afterClose = () => watch.events().slice(watch.events().indexOf("UnmapNotify"));
+          await waitUntil(() => watch.events().includes("UnmapNotify"), "the close to hide the window");
+          if (delayedShowPending(program)) {
+            await waitUntil(() => afterClose().join() === "UnmapNotify,MapNotify", "the delayed show to show the window again");
+            break;
+          }
+        }
+      } finally {
+        watch.child.kill();
+        await watch.exited;
+      }
+      assert.ok(attempt < 5, "no start let the close land before the delayed show");
+    }
+    await endProgram(program);
   });
 });
 

@@ -1,6 +1,7 @@
 // Helpers for driving the program through the X display: the tools xdotool,
 // xwininfo and trayer, and the close_window helper built by tests/e2e/run.
 import { execFile as execFileCb, spawn } from "node:child_process";
+import { closeSync, openSync, readdirSync, readFileSync, readSync } from "node:fs";
 import path from "node:path";
 import { promisify } from "node:util";
 
@@ -57,6 +58,75 @@ export function closeWindow(id) {
   return x(path.join(process.env.BRENVALE_E2E_WORK, "close_window"), id);
 }
 
+// The first syscall field of a thread, or null once it has gone.
+function syscallOf(pid, tid) {
+  try {
+    return readFileSync(`/proc/${pid}/task/${tid}/syscall`, "utf8").trim().split(" ");
+  } catch {
+    return null;
+  }
+}
+
+// The program's threads asleep in clock_nanosleep for exactly half a second.
+function halfSecondSleepers(pid) {
+  let tasks;
+  try {
+    tasks = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return [];
+  }
+  const found = [];
+  for (const tid of tasks) {
+    const call = syscallOf(pid, tid);
+    if (!call || call[0] !== "230" || call[2] !== "0x0") continue;  // relative sleeps only
+    const request = Buffer.alloc(16);
+    let fd;
+    try {
+      fd = openSync(`/proc/${pid}/mem`, "r");
+      readSync(fd, request, 0, 16, Number(BigInt(call[3])));
+    } catch {
+      continue;
+    } finally {
+      if (fd !== undefined) closeSync(fd);
+    }
+    if (request.readBigInt64LE(0) === 0n && request.readBigInt64LE(8) === 500000000n) found.push(tid);
+  }
+  return found;
+}
+
+// The window is shown once more 500 ms after the set-up, from a thread that
+// sleeps that long; a close before then is undone. Followed from the start:
+// "waiting" until that thread is seen asleep, "sleeping", then "over" once it
+// has ended and the main loop has since blocked in poll (so the show it
+// queued has run).
+function followDelayedShow(program) {
+  const pid = program.child.pid;
+  program.delayedShow = "waiting";
+  program.sleeper = null;
+  const timer = setInterval(() => {
+    if (program.exit) return clearInterval(timer);
+    if (program.sleeper === null) {
+      [program.sleeper = null] = halfSecondSleepers(pid);
+      if (program.sleeper !== null) program.delayedShow = "sleeping";
+    } else if (syscallOf(pid, program.sleeper) === null && ["7", "271"].includes(syscallOf(pid, pid)?.[0])) {
+      program.delayedShow = "over";
+      clearInterval(timer);
+    }
+  }, 10);
+  program.exited.then(() => clearInterval(timer));
+}
+
+// Whether the delayed show is still to come: its thread not seen yet, or still asleep.
+export function delayedShowPending(program) {
+  return program.delayedShow === "waiting" ||
+    (program.delayedShow === "sleeping" && syscallOf(program.child.pid, program.sleeper) !== null);
+}
+
+// Waits until a close can no longer be undone by the delayed show.
+export function pastDelayedShow(program) {
+  return waitUntil(() => program.delayedShow === "over", "the delayed show to have run", 30000);
+}
+
 // Starts the program itself (not through the driver), its standard output
 // kept; `env` adds to the environment.
 export function startProgram(env = {}) {
@@ -69,7 +139,21 @@ export function startProgram(env = {}) {
     program.exit = { code, signal };
     resolve(program.exit);
   }));
+  followDelayedShow(program);
   return program;
+}
+
+// Waits until the program has ended and gives how.
+export async function exitOf(program, timeoutMs = 20000) {
+  await waitUntil(() => program.exit, "the program to end", timeoutMs);
+  return program.exit;
+}
+
+// Ends the program if it still runs, and waits until it has.
+export async function endProgram(program) {
+  if (!program) return;
+  if (!program.exit) program.child.kill();
+  await program.exited;
 }
 
 export const mainWindow = async () => (await windows()).find((w) => w.instance === "brenvale" && w.width === 1300);
@@ -77,6 +161,8 @@ export const mainWindow = async () => (await windows()).find((w) => w.instance =
 export const trayIcon = async () =>
   (await windows()).find((w) => w.instance === "brenvale" && w.depth > 5 && w.width < 100);
 export const viewable = async (id) => (await mapState(id)) === "IsViewable";
+// Hidden by the program, which still runs: its window is there, unmapped.
+export const unmapped = async (id) => (await mapState(id)) === "IsUnMapped";
 
 // A tray panel that embeds XEmbed icons; stopTrayer waits until it has gone.
 export async function startTrayer() {
