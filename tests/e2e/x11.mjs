@@ -67,6 +67,15 @@ function syscallOf(pid, tid) {
   }
 }
 
+// How often the main thread has blocked (its voluntary context switches).
+function blockedTimes(pid) {
+  try {
+    return Number(/voluntary_ctxt_switches:\s*(\d+)/.exec(readFileSync(`/proc/${pid}/task/${pid}/status`, "utf8"))[1]);
+  } catch {
+    return 0;
+  }
+}
+
 // The program's threads asleep in clock_nanosleep for exactly half a second.
 function halfSecondSleepers(pid) {
   let tasks;
@@ -103,14 +112,22 @@ function followDelayedShow(program) {
   const pid = program.child.pid;
   program.delayedShow = "waiting";
   program.sleeper = null;
+  program.gone = null;
   const timer = setInterval(() => {
     if (program.exit) return clearInterval(timer);
     if (program.sleeper === null) {
       [program.sleeper = null] = halfSecondSleepers(pid);
       if (program.sleeper !== null) program.delayedShow = "sleeping";
-    } else if (syscallOf(pid, program.sleeper) === null && ["7", "271"].includes(syscallOf(pid, pid)?.[0])) {
-      program.delayedShow = "over";
-      clearInterval(timer);
+    } else if (syscallOf(pid, program.sleeper) === null) {
+      // The show is queued as the thread ends; the main loop has run it once
+      // it has blocked again since then (GLib never blocks with work queued).
+      program.gone ??= { switches: blockedTimes(pid), at: Date.now() };
+      const call = syscallOf(pid, pid);
+      const blocking = call?.[0] === "271" || (call?.[0] === "7" && call[3] !== "0x0");
+      if (blocking && (blockedTimes(pid) > program.gone.switches || Date.now() - program.gone.at > 500)) {
+        program.delayedShow = "over";
+        clearInterval(timer);
+      }
     }
   }, 10);
   program.exited.then(() => clearInterval(timer));
