@@ -73,14 +73,9 @@ bool read_call_text(Shell& shell, WebKitUserMessage* message, std::size_t& lengt
     int fd = g_unix_fd_list_get(fds, 0, nullptr);
     ok = fd >= 0 && extension::read_memory_file(fd, size, buffers.call);
     if (fd >= 0) close(fd);
-  } else if (inline_size == size) {
-    if (buffers.call.capacity < size) {
-      buffers.call.data.reset();
-      buffers.call.capacity = 0;
-      buffers.call.data.reset(new char[size]);
-      buffers.call.capacity = size;
-    }
+  } else if (inline_size == size && buffers.call.reserve(size)) {
     if (size > 0) std::memcpy(buffers.call.data.get(), data, size);
+    buffers.call.size = size;
     ok = true;
   }
   g_variant_unref(inline_text);

@@ -47,6 +47,16 @@ void MemoryFile::release() {
   written_ = 0;
 }
 
+bool ReadBuffer::reserve(std::size_t length) {
+  if (capacity >= length) return true;
+  data.reset();
+  capacity = 0;
+  data.reset(new (std::nothrow) char[length]);
+  if (!data) return false;
+  capacity = length;
+  return true;
+}
+
 void ReadBuffer::trim() {
   if (capacity > kKeptBuffer) {
     data.reset();
@@ -58,13 +68,7 @@ void ReadBuffer::trim() {
 bool read_memory_file(int fd, std::size_t length, ReadBuffer& out) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_size < 0 || static_cast<std::size_t>(st.st_size) < length) return false;
-  if (out.capacity < length) {
-    out.data.reset();
-    out.capacity = 0;
-    out.data.reset(new (std::nothrow) char[length]);
-    if (!out.data) return false;
-    out.capacity = length;
-  }
+  if (!out.reserve(length)) return false;
   for (std::size_t at = 0; at < length;) {
     ssize_t n = ::pread(fd, out.data.get() + at, length - at, static_cast<off_t>(at));
     if (n < 0 && errno == EINTR) continue;

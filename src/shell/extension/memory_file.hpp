@@ -41,6 +41,8 @@ struct ReadBuffer {
   std::size_t capacity = 0;
   std::size_t size = 0;
 
+  // Room for `length` bytes, the old ones not kept; false without memory.
+  bool reserve(std::size_t length);
   void trim();
 };
 
