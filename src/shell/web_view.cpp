@@ -59,19 +59,27 @@ std::string init_script() {
   // place of a marker that no page script knows.
   var apart = 65536;
   var marker = "\u0001" + Math.random().toString(36).slice(2) + Date.now().toString(36) + "#";
-  var viaChannel = function (message) {
-    var whole = true, parts = [marker];
+  // The call as JSON text, or null when a string of it holds a lone
+  // surrogate, which UTF-8 cannot carry. Given `parts`, strings longer than
+  // `apart` go there, each a marker in the text.
+  var write = function (message, parts) {
+    var whole = true;
     var text = JSON.stringify(message, function (key, value) {
       if (!key.isWellFormed() || (typeof value === "string" && !value.isWellFormed())) whole = false;
-      if (typeof value === "string" && value.length > apart) {
+      if (parts && typeof value === "string" && value.length > apart) {
         parts.push(value);
         return marker + (parts.length - 2);
       }
       return value instanceof Map ? Object.fromEntries(value) : value;
     });
+    return whole ? text : null;
+  };
+  var viaChannel = function (message) {
+    var parts = [marker];
+    var text = write(message, parts);
     var n = sent++;
     var refuse = function (why) { hand(n, [message.error, why]); };
-    if (!whole) return refuse()JS" + lone_surrogate + R"JS();
+    if (text === null) return refuse()JS" + lone_surrogate + R"JS();
     channel(text, function (id, value) {
       // A page function that throws is reported as its own error, not the channel's.
       try {
@@ -85,17 +93,13 @@ std::string init_script() {
   };
   var post = function (message) {
     if (channel) return viaChannel(message);
-    var whole = true;
-    var text = JSON.stringify(message, function (key, value) {
-      if (!key.isWellFormed() || (typeof value === "string" && !value.isWellFormed())) whole = false;
-      return value instanceof Map ? Object.fromEntries(value) : value;
-    });
+    var text = write(message);
     var n = sent++, answered;
     // A call refused on the way settles through its error function, in its turn.
     var refuse = function (why) {
       hand(n, [message.error, typeof why === "string" ? why : String(why && why.message || why)]);
     };
-    if (!whole) return refuse()JS" + lone_surrogate + R"JS();
+    if (text === null) return refuse()JS" + lone_surrogate + R"JS();
     if (text.length <= piece) {
       answered = handler.postMessage(text);
     } else {
