@@ -89,7 +89,7 @@ std::string init_script() {
       } catch (e) {
         setTimeout(function () { throw e; });
       }
-    }, parts.length > 1 ? parts : undefined);
+    }, parts);
   };
   var post = function (message) {
     if (channel) return viaChannel(message);

@@ -332,9 +332,12 @@ void page_call(JSCValue* text, JSCValue* settle, JSCValue* parts, gpointer page_
   PageState* state = state_of(page_id);
   if (!state) return settle_failure(settle, "the page has no channel to the window");
   bool whole = well_formed(context, text);
+  // The page passes its array even when it holds no long string: an
+  // undefined argument costs JSC a thrown and caught exception here.
+  int count = 0;
   if (has_parts) {
     JSCValue* length_value = jsc_value_object_get_property(parts, "length");
-    const int count = length_value ? jsc_value_to_int32(length_value) : 0;
+    count = length_value ? jsc_value_to_int32(length_value) : 0;
     if (length_value) g_object_unref(length_value);
     for (int i = 0; i < count && whole; ++i) {
       JSCValue* v = jsc_value_object_get_property_at_index(parts, static_cast<guint>(i));
@@ -350,12 +353,12 @@ void page_call(JSCValue* text, JSCValue* settle, JSCValue* parts, gpointer page_
   if (!whole) return settle_failure(settle, protocol::kLoneSurrogate);
   try {
     state->queue.push_back({JSC_VALUE(g_object_ref(text)), JSC_VALUE(g_object_ref(settle)),
-                            has_parts ? JSC_VALUE(g_object_ref(parts)) : nullptr});
+                            count > 1 ? JSC_VALUE(g_object_ref(parts)) : nullptr});
   } catch (...) {
     settle_failure(settle, "the call could not be passed to the window");
     g_object_unref(text);
     g_object_unref(settle);
-    if (has_parts) g_object_unref(parts);
+    if (count > 1) g_object_unref(parts);
     return;
   }
   try {
