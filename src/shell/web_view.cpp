@@ -58,6 +58,29 @@ std::string init_script() {
   // Long strings skip JSON.stringify: the extension writes them escaped in
   // place of a marker that no page script knows.
   var apart = 65536;
+  // They go as UTF-8, one after another, in a buffer kept for the next call
+  // (fresh pages cost more than the copy). A call made while another is on
+  // its way gets a buffer of its own: its bytes are read when it is sent.
+  var encoder = new TextEncoder(), room = new Uint8Array(0), keep = 32 << 20, busy = 0;
+  var bytesOf = function (parts) {
+    var buffer = busy ? new Uint8Array(0) : room, at = 0, out = [parts[0], null];
+    for (var i = 1; i < parts.length; i++) {
+      // Room for a byte a unit first, then for three.
+      for (var s = parts[i], units = 1; ; units = 3) {
+        var r = encoder.encodeInto(s, buffer.subarray(at));
+        at += r.written;
+        if (r.read === s.length) break;
+        s = s.slice(r.read);
+        var grown = new Uint8Array(Math.max(at + s.length * units, 1 << 16));
+        grown.set(buffer.subarray(0, at));
+        buffer = grown;
+      }
+      out.push(at);
+    }
+    if (!busy && buffer.length <= keep) room = buffer;
+    out[1] = buffer.subarray(0, at);
+    return out;
+  };
   var marker = "\u0001" + Math.random().toString(36).slice(2) + Date.now().toString(36) + "#";
   // The call as JSON text, or null when a string of it holds a lone
   // surrogate, which UTF-8 cannot carry. Given `parts`, strings longer than
@@ -80,7 +103,10 @@ std::string init_script() {
     var n = sent++;
     var refuse = function (why) { hand(n, [message.error, why]); };
     if (text === null) return refuse()JS" + lone_surrogate + R"JS();
+    var given = parts.length > 1 ? bytesOf(parts) : parts;
+    busy++;
     channel(text, function (id, value) {
+      busy--;
       // A page function that throws is reported as its own error, not the channel's.
       try {
         if (id === undefined) hand(n, null);
@@ -89,7 +115,7 @@ std::string init_script() {
       } catch (e) {
         setTimeout(function () { throw e; });
       }
-    }, parts);
+    }, given);
   };
   var post = function (message) {
     if (channel) return viaChannel(message);

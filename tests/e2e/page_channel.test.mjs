@@ -94,6 +94,11 @@ for (const channel of CHANNELS) {
         else assert.equal(how, "resolve", tag);
       }
       assert.equal(JSON.parse(r.outcomes.at(-1)[2]).response_msg, "9I+/v/CfmIA=");
+      // One call after another: the buffer the first one left holds longer bytes than the next one's.
+      for (const text of ["中".repeat(200000), "y".repeat(70000) + "中", "z".repeat(300000)]) {
+        const [[, how, value]] = (await calls([["to_cdb", { sourceString: text }, "one"]])).outcomes;
+        assert.ok(how === "resolve" && JSON.parse(value).response_msg === text);
+      }
     });
 
     test("a reload in the middle of a long call: the new page calls as before and the old reply lands nowhere", async () => {
@@ -122,17 +127,24 @@ for (const channel of CHANNELS) {
           const original = console.error;
           console.error = (...a) => errors.push(a.join(" "));
           const thrown = (...a) => { try { f(...a); return "returned"; } catch (e) { return e.name; } };
+          const bytes = (t) => new TextEncoder().encode(t);
           got.thrown = [thrown(), thrown("{}"), thrown(5, () => {}), thrown("{}", "settle"), thrown(null, null),
-            thrown("{}", () => {}, 5), thrown("{}", () => {}, ["\u0001m#", 7])];
+            thrown("{}", () => {}, 5), thrown("{}", () => {}, ["\u0001m#", 7]),
+            thrown("{}", () => {}, ["\u0001m#", "bytes", 1]), thrown("{}", () => {}, ["\u0001m#", new Int8Array(2), 1]),
+            thrown("{}", () => {}, ["\u0001m#", bytes("ab"), 3]), thrown("{}", () => {}, ["\u0001m#", bytes("ab"), 2, 1]),
+            thrown("{}", () => {}, ["\u0001m#", bytes("ab"), 0.5])];
           const settled = (text, parts) => new Promise((resolve) => f(text, (...a) => resolve(a), parts));
           got.unreadable = await settled("not json");
           // A raw lone surrogate, as no JSON text of the page's entry holds it.
           got.lone = await settled('{"cmd":"to_cdb","sourceString":"a\\ud800b","callback":11,"error":12}');
           // Strings apart from the text: a marker that is not the first one's, or
           // names no string, leaves the text as it is.
-          got.parts = await settled('{"cmd":"to_cdb","sourceString":"\\\\u0001m#0","callback":13,"error":14}', ["\u0001m#", "a\\u0000\\"b"]);
-          got.strayParts = await settled('{"cmd":"to_cdb","sourceString":"\\\\u0001m#1","callback":13,"error":14}', ["\u0001m#", "x"]);
-          got.loneParts = await settled('{"cmd":"to_cdb","sourceString":"\\\\u0001m#0","callback":13,"error":14}', ["\u0001m#", "\ud800"]);
+          const two = '{"x":"\\\\u0001m#0","cmd":"to_cdb","sourceString":"\\\\u0001m#1","callback":13,"error":14}';
+          got.parts = await settled(two, ["\u0001m#", bytes('x"a\\u0000"b中'), 2, 9]);
+          got.strayParts = await settled('{"cmd":"to_cdb","sourceString":"\\\\u0001m#1","callback":13,"error":14}', ["\u0001m#", bytes("x"), 1]);
+          // Bytes that are no UTF-8: the window refuses the call through its error function.
+          window._16 = (v) => { got.badBytes = v; };
+          got.badBytesSettle = await settled('{"cmd":"to_cdb","sourceString":"\\\\u0001m#0","callback":15,"error":16}', ["\u0001m#", new Uint8Array([0x61, 0xff]), 2]);
           window._31 = (v) => { got.inexact = v; };
           got.inexactSettle = await settled('{"cmd":"get_about_version","callback":9007199254740993,"error":31}');
           // A settle function that throws, and one that calls again from inside.
@@ -144,10 +156,11 @@ for (const channel of CHANNELS) {
           return { got, errors };
         })().then(done, (e) => done(String(e)));`);
         assert.deepEqual(r.got, {
-          thrown: Array(7).fill("TypeError"),
-          parts: [13, '{"response_code":0,"response_msg":"a\\u0000\\"b"}'],
+          thrown: Array(12).fill("TypeError"),
+          parts: [13, '{"response_code":0,"response_msg":"a\\u0000\\"b中"}'],
           strayParts: [13, '{"response_code":0,"response_msg":"\\u0001m#1"}'],
-          loneParts: [null, LONE],
+          badBytes: "JSON error: invalid unicode code point at line 1 column 34",
+          badBytesSettle: [],
           unreadable: [],
           lone: [null, LONE],
           inexact: "JSON error: invalid value for field `callback`: expected an unsigned integer that a double holds exactly",

@@ -33,8 +33,10 @@ inline constexpr std::size_t kInlineLimit = 64 << 10;
 inline constexpr std::size_t kKeptBuffer = 16 << 20;
 
 // The page's function, on the top frame's window of the embedded pages:
-// __BRENVALE_PAGE_CHANNEL__(text, settle), `settle` called once later with
-// (id, text) for an outcome, (null, why) for a failure, () for neither.
+// __BRENVALE_PAGE_CHANNEL__(text, settle, parts), `settle` called once later
+// with (id, text) for an outcome, (null, why) for a failure, () for neither.
+// `parts` is [marker] or [marker, bytes, end...]: the call's long strings as
+// UTF-8 in a Uint8Array, each in the text's place of the marker and its index.
 inline constexpr char kPageFunction[] = "__BRENVALE_PAGE_CHANNEL__";
 
 // The folder beside the program that holds the extension, and its file.

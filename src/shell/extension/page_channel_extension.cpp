@@ -29,7 +29,7 @@ WebKitWebExtension* the_extension = nullptr;
 struct Pending {
   JSCValue* text;
   JSCValue* settle;
-  JSCValue* parts;  // nullptr, or [marker, long string...]
+  JSCValue* parts;  // nullptr, or [marker, bytes, end...]
 };
 
 struct PageState {
@@ -141,22 +141,40 @@ bool append_escaped(MemoryFile& file, std::string_view text) {
   return flush();
 }
 
+// A whole number that a page's array holds at `index`, or -1.
+double number_at(JSCValue* array, guint index) {
+  JSCValue* v = jsc_value_object_get_property_at_index(array, index);
+  const double n = v && jsc_value_is_number(v) ? jsc_value_to_double(v) : -1;
+  if (v) g_object_unref(v);
+  return n >= 0 && n == static_cast<double>(static_cast<std::uint64_t>(n)) ? n : -1;
+}
+
+// The bytes of a Uint8Array, as they are now: a page may have detached or
+// shrunk its buffer since it made the call.
+std::string_view typed_bytes(JSCValue* array) {
+  if (!array || !jsc_value_is_typed_array(array) || jsc_value_typed_array_get_type(array) != JSC_TYPED_ARRAY_UINT8)
+    return {};
+  gsize length = 0;
+  const void* data = jsc_value_typed_array_get_data(array, &length);
+  return data ? std::string_view(static_cast<const char*>(data), length) : std::string_view();
+}
+
 // The call's text with each of its long strings put back where the page's
 // entry left a marker in their place ("\u0000" + the marker's rest + index,
-// as a JSON string). The long strings never went through JSON.stringify.
+// as a JSON string). `parts` is [marker, bytes, end...]: string i is the UTF-8
+// of bytes from end i-1 (or 0) to end i. The long strings never went through
+// JSON.stringify.
 bool write_joined(MemoryFile& file, std::string_view text, JSCValue* parts) {
   JSCValue* length_value = jsc_value_object_get_property(parts, "length");
-  const int count = length_value ? jsc_value_to_int32(length_value) : 0;
+  const int count = length_value ? jsc_value_to_int32(length_value) - 2 : 0;
   if (length_value) g_object_unref(length_value);
-  if (count < 1) return file.start() && file.append(text);
-  auto part = [&](int index) {
-    JSCValue* v = jsc_value_object_get_property_at_index(parts, static_cast<guint>(index));
-    GBytes* b = v && jsc_value_is_string(v) ? jsc_value_to_string_as_bytes(v) : nullptr;
-    if (v) g_object_unref(v);
-    return Bytes(b);
-  };
-  Bytes marker = part(0);
-  if (marker.view().empty() || marker.view().front() != '\x01') return file.start() && file.append(text);
+  JSCValue* marker_value = jsc_value_object_get_property_at_index(parts, 0);
+  Bytes marker(marker_value && jsc_value_is_string(marker_value) ? jsc_value_to_string_as_bytes(marker_value) : nullptr);
+  if (marker_value) g_object_unref(marker_value);
+  JSCValue* bytes_value = jsc_value_object_get_property_at_index(parts, 1);
+  const std::string_view bytes = typed_bytes(bytes_value);
+  if (bytes_value) g_object_unref(bytes_value);
+  if (count < 1 || marker.view().empty() || marker.view().front() != '\x01') return file.start() && file.append(text);
   const std::string needle = "\"\\u0001" + std::string(marker.view().substr(1));
   if (!file.start()) return false;
   std::size_t at = 0;
@@ -165,15 +183,17 @@ bool write_joined(MemoryFile& file, std::string_view text, JSCValue* parts) {
     int index = 0;
     while (end < text.size() && end - digits < 9 && text[end] >= '0' && text[end] <= '9')
       index = index * 10 + (text[end++] - '0');
-    if (end == digits || end >= text.size() || text[end] != '"' || index + 1 >= count) {
+    if (end == digits || end >= text.size() || text[end] != '"' || index >= count) {
       // Not one of ours: the text as it is.
       if (!file.append(text.substr(at, digits - at))) return false;
       at = digits;
       continue;
     }
-    Bytes value = part(index + 1);
-    if (!value.bytes) return false;
-    if (!file.append(text.substr(at, found + 1 - at)) || !append_escaped(file, value.view()) || !file.append("\""))
+    const double from = index == 0 ? 0 : number_at(parts, static_cast<guint>(index + 1));
+    const double to = number_at(parts, static_cast<guint>(index + 2));
+    if (from < 0 || to < from || to > static_cast<double>(bytes.size())) return false;
+    const std::string_view value = bytes.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    if (!file.append(text.substr(at, found + 1 - at)) || !append_escaped(file, value) || !file.append("\""))
       return false;
     at = end + 1;
   }
@@ -320,18 +340,17 @@ bool well_formed(JSCContext* context, JSCValue* text) {
   return whole;
 }
 
-// __BRENVALE_PAGE_CHANNEL__(text, settle[, parts]): `parts` is [marker,
-// long string...] for a text whose long strings the page left out.
+// __BRENVALE_PAGE_CHANNEL__(text, settle, parts): `parts` is [marker,
+// bytes, end...] for a text whose long strings the page left out, their
+// UTF-8 one after another in a Uint8Array.
 void page_call(JSCValue* text, JSCValue* settle, JSCValue* parts, gpointer page_id_pointer) {
   const guint64 page_id = GPOINTER_TO_SIZE(page_id_pointer);
   JSCContext* context = jsc_context_get_current();
+  constexpr char kExpected[] =
+      "expected a call message text, a settle function and an array of a marker, bytes and their ends";
   const bool has_parts = !jsc_value_is_undefined(parts);
   if (!jsc_value_is_string(text) || !jsc_value_is_function(settle) || (has_parts && !jsc_value_is_array(parts)))
-    return jsc_context_throw_with_name(context, "TypeError",
-                                       "expected a call message text, a settle function and an array of strings");
-  PageState* state = state_of(page_id);
-  if (!state) return settle_failure(settle, "the page has no channel to the window");
-  bool whole = well_formed(context, text);
+    return jsc_context_throw_with_name(context, "TypeError", kExpected);
   // The page passes its array even when it holds no long string: an
   // undefined argument costs JSC a thrown and caught exception here.
   int count = 0;
@@ -339,26 +358,35 @@ void page_call(JSCValue* text, JSCValue* settle, JSCValue* parts, gpointer page_
     JSCValue* length_value = jsc_value_object_get_property(parts, "length");
     count = length_value ? jsc_value_to_int32(length_value) : 0;
     if (length_value) g_object_unref(length_value);
-    for (int i = 0; i < count && whole; ++i) {
-      JSCValue* v = jsc_value_object_get_property_at_index(parts, static_cast<guint>(i));
-      if (!v || !jsc_value_is_string(v)) {
-        if (v) g_object_unref(v);
-        return jsc_context_throw_with_name(context, "TypeError",
-                                           "expected a call message text, a settle function and an array of strings");
-      }
-      whole = well_formed(context, v);
-      g_object_unref(v);
-    }
   }
+  if (count > 1) {
+    // The ends rise and stay within the bytes; the bytes are read when the
+    // call is sent, and the window checks that they are UTF-8.
+    JSCValue* bytes_value = jsc_value_object_get_property_at_index(parts, 1);
+    const bool typed = bytes_value && jsc_value_is_typed_array(bytes_value) &&
+                       jsc_value_typed_array_get_type(bytes_value) == JSC_TYPED_ARRAY_UINT8;
+    const double size = typed ? static_cast<double>(typed_bytes(bytes_value).size()) : -1;
+    if (bytes_value) g_object_unref(bytes_value);
+    bool rising = size >= 0;
+    for (double i = 2, last = 0; rising && i < count; ++i) {
+      const double end = number_at(parts, static_cast<guint>(i));
+      rising = end >= last && end <= size;
+      last = end;
+    }
+    if (!rising) return jsc_context_throw_with_name(context, "TypeError", kExpected);
+  }
+  PageState* state = state_of(page_id);
+  if (!state) return settle_failure(settle, "the page has no channel to the window");
+  const bool whole = well_formed(context, text);
   if (!whole) return settle_failure(settle, protocol::kLoneSurrogate);
   try {
     state->queue.push_back({JSC_VALUE(g_object_ref(text)), JSC_VALUE(g_object_ref(settle)),
-                            count > 1 ? JSC_VALUE(g_object_ref(parts)) : nullptr});
+                            count > 2 ? JSC_VALUE(g_object_ref(parts)) : nullptr});
   } catch (...) {
     settle_failure(settle, "the call could not be passed to the window");
     g_object_unref(text);
     g_object_unref(settle);
-    if (count > 1) g_object_unref(parts);
+    if (count > 2) g_object_unref(parts);
     return;
   }
   try {
