@@ -99,7 +99,7 @@ const prettyRow = (size) => s.call("POST", "/execute/async", { script: `
     const [text, bytes] = documentOf(size);
     const calls = [], engine = [];
     let chars = 0;
-    for (let i = 0; i < 5; i++) {
+    for (let i = 0; i < 7; i++) {
       let a = performance.now();
       const reply = JSON.parse(await call(text));
       calls.push(performance.now() - a);
@@ -132,7 +132,7 @@ for (const row of pretty) {
   console.log(`format_pretty_json of ${size} from the page, reply parsed: median ` +
     `${row[0].toFixed(1)} ms (${row[2].toFixed(1)}–${row[3].toFixed(1)}); the engine in the page ` +
     `(JSON.parse, keys sorted, JSON.stringify(…, null, 2)): ${row[1].toFixed(1)} ms ` +
-    `(${row[4].toFixed(1)}–${row[5].toFixed(1)}); ratio ${(row[0] / row[1]).toFixed(2)} (5 of each, in turn)`);
+    `(${row[4].toFixed(1)}–${row[5].toFixed(1)}); ratio ${(row[0] / row[1]).toFixed(2)} (7 of each, in turn)`);
 }
 console.log(`resident memory: ${rssMiB.toFixed(0)} MiB in ${procs.length} processes ` +
   `(${procs.map((p) => `${p.exe.split("/").pop()} ${(p.rss / 1024).toFixed(0)}`).join(", ")})`);
