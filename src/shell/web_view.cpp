@@ -41,7 +41,11 @@ std::string init_script() {
   // through it then, the long texts as shared memory.
   var channel = window.)JS" + std::string(extension::kPageFunction) + R"JS(;
   var sent = 0, handed = 0, ready = {};
+  // Only this document's outcomes: a replaced document's script that still
+  // runs would reach the next one's functions through `window`.
+  var own = document;
   var hand = function (n, r) {
+    if (window.document !== own) return;
     ready[n] = r;
     while (handed in ready) {
       r = ready[handed];

@@ -92,6 +92,14 @@ const hidden = async (win) => !(await viewable(win.id));
 // A call the program answers from its main loop: what it was sent before is handled.
 const roundTrip = () => itemProperty("Status");
 
+// The item registered and the program told that a host shows it: only then
+// does a close hide the window instead of ending the program.
+async function shownByHost(watcher, what) {
+  await watcher.gets(what);
+  await waitUntil(() => watcher.lines.includes("asked IsStatusNotifierHostRegistered"), "the question for a host");
+  await roundTrip();
+}
+
 // A close that hides leaves the window there, unmapped: the program still runs.
 async function closeAndWaitHidden(win) {
   await closeWindow(win.id);
@@ -104,7 +112,7 @@ describe("with a watcher and its host", () => {
   before(async () => {
     watcher = await startWatcher();
     win = await launch();
-    await watcher.gets("the item to register");
+    await shownByHost(watcher, "the item to register");
   });
   after(async () => {
     await endProgram(program);
@@ -212,7 +220,7 @@ describe("panels that come and go", () => {
 
     win = await launch();
     let watcher = await startWatcher();
-    await watcher.gets("the item to register");
+    await shownByHost(watcher, "the item to register");
     await pastDelayedShow(program);
     await closeAndWaitHidden(win);
 

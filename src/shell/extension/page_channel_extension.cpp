@@ -149,11 +149,14 @@ double number_at(JSCValue* array, guint index) {
   return n >= 0 && n == static_cast<double>(static_cast<std::uint64_t>(n)) ? n : -1;
 }
 
+bool is_bytes(JSCValue* v) {
+  return v && jsc_value_is_typed_array(v) && jsc_value_typed_array_get_type(v) == JSC_TYPED_ARRAY_UINT8;
+}
+
 // The bytes of a Uint8Array, as they are now: a page may have detached or
 // shrunk its buffer since it made the call.
 std::string_view typed_bytes(JSCValue* array) {
-  if (!array || !jsc_value_is_typed_array(array) || jsc_value_typed_array_get_type(array) != JSC_TYPED_ARRAY_UINT8)
-    return {};
+  if (!is_bytes(array)) return {};
   gsize length = 0;
   const void* data = jsc_value_typed_array_get_data(array, &length);
   return data ? std::string_view(static_cast<const char*>(data), length) : std::string_view();
@@ -363,12 +366,11 @@ void page_call(JSCValue* text, JSCValue* settle, JSCValue* parts, gpointer page_
     // The ends rise and stay within the bytes; the bytes are read when the
     // call is sent, and the window checks that they are UTF-8.
     JSCValue* bytes_value = jsc_value_object_get_property_at_index(parts, 1);
-    const bool typed = bytes_value && jsc_value_is_typed_array(bytes_value) &&
-                       jsc_value_typed_array_get_type(bytes_value) == JSC_TYPED_ARRAY_UINT8;
-    const double size = typed ? static_cast<double>(typed_bytes(bytes_value).size()) : -1;
+    const double size = is_bytes(bytes_value) ? static_cast<double>(typed_bytes(bytes_value).size()) : -1;
     if (bytes_value) g_object_unref(bytes_value);
     bool rising = size >= 0;
-    for (double i = 2, last = 0; rising && i < count; ++i) {
+    double last = 0;
+    for (int i = 2; rising && i < count; ++i) {
       const double end = number_at(parts, static_cast<guint>(i));
       rising = end >= last && end <= size;
       last = end;
