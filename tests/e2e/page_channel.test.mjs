@@ -132,7 +132,8 @@ for (const channel of CHANNELS) {
             thrown("{}", () => {}, 5), thrown("{}", () => {}, ["\u0001m#", 7]),
             thrown("{}", () => {}, ["\u0001m#", "bytes", 1]), thrown("{}", () => {}, ["\u0001m#", new Int8Array(2), 1]),
             thrown("{}", () => {}, ["\u0001m#", bytes("ab"), 3]), thrown("{}", () => {}, ["\u0001m#", bytes("ab"), 2, 1]),
-            thrown("{}", () => {}, ["\u0001m#", bytes("ab"), 0.5])];
+            thrown("{}", () => {}, ["\u0001m#", bytes("ab"), 0.5]), thrown("{}", () => {}, ["\u0001m#", bytes("ab"), 1e300]),
+            thrown("{}", () => {}, ["\u0001m#", bytes("ab"), NaN])];
           const settled = (text, parts) => new Promise((resolve) => f(text, (...a) => resolve(a), parts));
           got.unreadable = await settled("not json");
           // A raw lone surrogate, as no JSON text of the page's entry holds it.
@@ -156,7 +157,7 @@ for (const channel of CHANNELS) {
           return { got, errors };
         })().then(done, (e) => done(String(e)));`);
         assert.deepEqual(r.got, {
-          thrown: Array(12).fill("TypeError"),
+          thrown: Array(14).fill("TypeError"),
           parts: [13, '{"response_code":0,"response_msg":"a\\u0000\\"b中"}'],
           strayParts: [13, '{"response_code":0,"response_msg":"\\u0001m#1"}'],
           badBytes: "JSON error: invalid unicode code point at line 1 column 34",

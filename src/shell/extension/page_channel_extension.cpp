@@ -146,7 +146,8 @@ double number_at(JSCValue* array, guint index) {
   JSCValue* v = jsc_value_object_get_property_at_index(array, index);
   const double n = v && jsc_value_is_number(v) ? jsc_value_to_double(v) : -1;
   if (v) g_object_unref(v);
-  return n >= 0 && n == static_cast<double>(static_cast<std::uint64_t>(n)) ? n : -1;
+  // Below 2^53, where every whole number is exact (and the cast defined).
+  return n >= 0 && n < 9007199254740992.0 && n == static_cast<double>(static_cast<std::uint64_t>(n)) ? n : -1;
 }
 
 bool is_bytes(JSCValue* v) {
