@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "log/log.hpp"
+#include "protocol/call_message.hpp"
 #include "shell/extension/page_channel.hpp"
 #include "shell/guarded.hpp"
 #include "shell/shell.hpp"
@@ -22,7 +23,6 @@ namespace {
 using extension::ReplyKind;
 
 constexpr char kReplyMessage[] = "brenvale-outcome";
-constexpr char kNotHandled[] = "the call could not be served";
 constexpr char kReplyNotPassed[] = "the reply could not be passed to the page";
 
 // Sends the reply: the text inside it when short, else in a memory file.
@@ -104,7 +104,7 @@ gboolean on_page_channel_message(WebKitWebView*, WebKitUserMessage* message, gpo
     std::size_t length = 0;
     if (!read_call_text(shell, message, length)) {
       replied = true;
-      return send_reply(shell, message, ReplyKind::Failure, 0, kNotHandled);
+      return send_reply(shell, message, ReplyKind::Failure, 0, protocol::kNotServed);
     }
     handle_call(shell, {shell.page_channel.call.data.get(), length}, [&](std::uint64_t id, std::string text) {
       replied = true;
@@ -116,7 +116,7 @@ gboolean on_page_channel_message(WebKitWebView*, WebKitUserMessage* message, gpo
       send_reply(shell, message, ReplyKind::None, 0, {});
     }
   }, [&] {
-    if (!replied) send_reply(shell, message, ReplyKind::Failure, 0, kNotHandled);
+    if (!replied) send_reply(shell, message, ReplyKind::Failure, 0, protocol::kNotServed);
   });
   return TRUE;
 }

@@ -14,7 +14,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "protocol/call_message.hpp"
 #include "shell/extension/memory_file.hpp"
@@ -56,6 +55,7 @@ struct PageState {
 };
 
 constexpr char kStateKey[] = "brenvale-page-channel";
+constexpr char kNotPassed[] = "the call could not be passed to the window";
 
 PageState* state_of(guint64 page_id) {
   WebKitWebPage* page = the_extension ? webkit_web_extension_get_page(the_extension, page_id) : nullptr;
@@ -85,7 +85,6 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer page_id);
 struct Bytes {
   GBytes* bytes;
   explicit Bytes(GBytes* b) : bytes(b) {}
-  Bytes(Bytes&& other) noexcept : bytes(std::exchange(other.bytes, nullptr)) {}
   Bytes(const Bytes&) = delete;
   Bytes& operator=(const Bytes&) = delete;
   ~Bytes() {
@@ -212,19 +211,18 @@ void send_next(guint64 page_id) {
   while (state && page && !state->in_flight && !state->queue.empty()) {
     Pending call = state->queue.front();
     state->queue.pop_front();
-    GBytes* bytes = jsc_value_to_string_as_bytes(call.text);
+    const Bytes text(jsc_value_to_string_as_bytes(call.text));
     g_object_unref(call.text);
-    gsize size = 0;
-    const char* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : nullptr;
+    std::size_t size = text.view().size();
     GUnixFDList* fds = nullptr;
     GVariant* inline_text = nullptr;
-    if (bytes && size <= kInlineLimit && !call.parts) {
-      inline_text = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, data, size, 1);
-    } else if (bytes) {
+    if (text.bytes && size <= kInlineLimit && !call.parts) {
+      inline_text = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, text.view().data(), size, 1);
+    } else if (text.bytes) {
       bool written = false;
       try {
-        written = call.parts ? write_joined(state->request, {data, size}, call.parts)
-                             : state->request.write({data, size}) >= 0;
+        written = call.parts ? write_joined(state->request, text.view(), call.parts)
+                             : state->request.write(text.view()) >= 0;
       } catch (...) {
       }
       size = state->request.written();
@@ -234,11 +232,10 @@ void send_next(guint64 page_id) {
       }
       if (fds) inline_text = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, nullptr, 0, 1);
     }
-    if (bytes) g_bytes_unref(bytes);
     if (call.parts) g_object_unref(call.parts);
     if (!inline_text) {
       state->request.trim();
-      settle_failure(call.settle, "the call could not be passed to the window");
+      settle_failure(call.settle, kNotPassed);
       g_object_unref(call.settle);
       continue;
     }
@@ -386,7 +383,7 @@ void page_call(JSCValue* text, JSCValue* settle, JSCValue* parts, gpointer page_
     state->queue.push_back({JSC_VALUE(g_object_ref(text)), JSC_VALUE(g_object_ref(settle)),
                             count > 2 ? JSC_VALUE(g_object_ref(parts)) : nullptr});
   } catch (...) {
-    settle_failure(settle, "the call could not be passed to the window");
+    settle_failure(settle, kNotPassed);
     g_object_unref(text);
     g_object_unref(settle);
     if (count > 2) g_object_unref(parts);
