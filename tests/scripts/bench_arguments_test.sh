@@ -32,12 +32,13 @@ case_ 2 "unknown row 'nosuchrow'" "$bench/whole_calls" "$build" --rows nosuchrow
 case_ 2 "unknown row 'x'" "$bench/whole_calls" "$build" --rows json,x
 case_ 2 "--reps: '0'" "$bench/whole_calls" "$build" --reps 0
 
-for script in first_paint page_switch shell_measure; do
+for script in first_paint first_paint_profile page_switch shell_measure; do
   case_ 0 "usage: tests/e2e/run BUILD_DIR bench/$script.mjs" node "$bench/$script.mjs" --help
   case_ 2 "run it through tests/e2e/run" node "$bench/$script.mjs"
   case_ 2 "unexpected argument x" "${fake_run[@]}" node "$bench/$script.mjs" x
 done
 case_ 2 "PAIRS=0: not a whole number" "${fake_run[@]}" PAIRS=0 node "$bench/first_paint.mjs"
+case_ 2 "STARTS=0: not a whole number" "${fake_run[@]}" STARTS=0 node "$bench/first_paint_profile.mjs"
 case_ 2 "RUNS=two: not a whole number" "${fake_run[@]}" RUNS=two node "$bench/page_switch.mjs"
 case_ 2 "SETTLE_MS=-5: not a whole number" "${fake_run[@]}" SETTLE_MS=-5 node "$bench/page_switch.mjs"
 case_ 2 "PROGRAMS: /nonexistent is not" "${fake_run[@]}" PROGRAMS=/bin/true:/nonexistent node "$bench/page_switch.mjs"
