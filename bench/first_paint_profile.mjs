@@ -44,6 +44,7 @@ async function profile(binary, n) {
     { stdio: "ignore" });
   const stopped = new Promise((resolve) => perf.on("exit", resolve));
   await new Promise((r) => setTimeout(r, 700));
+  if (perf.exitCode !== null) throw new Error("perf record ended at once: run it as root");
   const before = new Set(processes().filter((p) => p.exe === binary).map((p) => p.pid));
   const s = await Session.start(binary);
   let page, web;
