@@ -13,6 +13,7 @@ import path from "node:path";
 
 import { Session } from "../tests/e2e/webdriver.mjs";
 import { checkRun, count } from "./arguments.mjs";
+import { median } from "./median.mjs";
 import { family, processes, roundTrip, startedAt } from "./program_processes.mjs";
 
 const usage = `usage: tests/e2e/run BUILD_DIR bench/first_paint.mjs
@@ -45,11 +46,6 @@ async function measure(binary) {
   } finally {
     await s.end();
   }
-}
-
-function median(values) {
-  const v = [...values].sort((a, b) => a - b);
-  return v.length % 2 ? v[v.length >> 1] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
 }
 
 const runs = { brenvale: [], floor: [] };

@@ -13,6 +13,7 @@ import path from "node:path";
 
 import { Session } from "../tests/e2e/webdriver.mjs";
 import { checkRun, count } from "./arguments.mjs";
+import { median } from "./median.mjs";
 import { family, processes } from "./program_processes.mjs";
 
 const usage = `usage: tests/e2e/run BUILD_DIR bench/first_paint_profile.mjs
@@ -74,11 +75,6 @@ async function profile(binary, n) {
     part.set(lib, (part.get(lib) || 0) + 1000 / freq);
   }
   return { paint, loaded, parts };
-}
-
-function median(values) {
-  const v = [...values].sort((a, b) => a - b);
-  return v.length % 2 ? v[v.length >> 1] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
 }
 
 const sum = (m) => [...m.values()].reduce((a, b) => a + b, 0);

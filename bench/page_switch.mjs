@@ -12,6 +12,7 @@ import { loadavg } from "node:os";
 
 import { Session } from "../tests/e2e/webdriver.mjs";
 import { checkRun, count, programs as programList } from "./arguments.mjs";
+import { median } from "./median.mjs";
 
 const usage = `usage: tests/e2e/run BUILD_DIR bench/page_switch.mjs
 From a click on a sidebar entry to that page's controls, first click and again.
@@ -80,10 +81,6 @@ async function oneRun(program) {
   }
 }
 
-const median = (values) => {
-  const v = [...values].sort((a, b) => a - b);
-  return v.length % 2 ? v[v.length >> 1] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
-};
 const fmt = (values) =>
   `${median(values).toFixed(0).padStart(4)} (${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)})`;
 
