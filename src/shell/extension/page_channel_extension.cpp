@@ -140,6 +140,14 @@ bool append_escaped(MemoryFile& file, std::string_view text) {
   return flush();
 }
 
+// A page's array's length, as the page reads it.
+int length_of(JSCValue* array) {
+  JSCValue* v = jsc_value_object_get_property(array, "length");
+  const int n = v ? jsc_value_to_int32(v) : 0;
+  if (v) g_object_unref(v);
+  return n;
+}
+
 // A whole number that a page's array holds at `index`, or -1.
 double number_at(JSCValue* array, guint index) {
   JSCValue* v = jsc_value_object_get_property_at_index(array, index);
@@ -168,9 +176,7 @@ std::string_view typed_bytes(JSCValue* array) {
 // of bytes from end i-1 (or 0) to end i. The long strings never went through
 // JSON.stringify.
 bool write_joined(MemoryFile& file, std::string_view text, JSCValue* parts) {
-  JSCValue* length_value = jsc_value_object_get_property(parts, "length");
-  const int count = length_value ? jsc_value_to_int32(length_value) - 2 : 0;
-  if (length_value) g_object_unref(length_value);
+  const int count = length_of(parts) - 2;
   JSCValue* marker_value = jsc_value_object_get_property_at_index(parts, 0);
   Bytes marker(marker_value && jsc_value_is_string(marker_value) ? jsc_value_to_string_as_bytes(marker_value) : nullptr);
   if (marker_value) g_object_unref(marker_value);
@@ -354,12 +360,7 @@ void page_call(JSCValue* text, JSCValue* settle, JSCValue* parts, gpointer page_
     return jsc_context_throw_with_name(context, "TypeError", kExpected);
   // The page passes its array even when it holds no long string: an
   // undefined argument costs JSC a thrown and caught exception here.
-  int count = 0;
-  if (has_parts) {
-    JSCValue* length_value = jsc_value_object_get_property(parts, "length");
-    count = length_value ? jsc_value_to_int32(length_value) : 0;
-    if (length_value) g_object_unref(length_value);
-  }
+  const int count = has_parts ? length_of(parts) : 0;
   if (count > 1) {
     // The ends rise and stay within the bytes; the bytes are read when the
     // call is sent, and the window checks that they are UTF-8.
