@@ -2,6 +2,7 @@
 // and benchmarks.
 //   brenvale-invoke NAME [ARGS]   one call; ARGS is a JSON object (default {})
 //   brenvale-invoke --batch       one {"cmd":NAME,"args":{...}} per input line
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,6 +169,11 @@ class LineReader {
     }
     const ssize_t n = ::read(STDIN_FILENO, buf_ + end_, capacity_ - end_);
     if (n < 0 && errno == EINTR) return;
+    // A non-blocking input that has nothing yet: wait until it has.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&in, 1, -1) >= 0 || errno == EINTR) return;
+    }
     if (n < 0) {
       error_ = std::strerror(errno);
       return;

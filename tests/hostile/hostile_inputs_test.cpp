@@ -239,6 +239,19 @@ TEST(HostileInputLine, UnreadableInputEndsWithItsReason) {
   EXPECT_NE(r.err.find("cannot read standard input: Is a directory"), std::string::npos) << r.err;
 }
 
+// A parent may leave a pipe non-blocking: a read that finds nothing yet
+// waits for the input instead of ending with EAGAIN.
+TEST(HostileInputLine, NonBlockingInputIsWaitedFor) {
+  const brenvale_test::TempFolder home("hostile");
+  brenvale_test::Outcome r = brenvale_test::run_invoke({.input = R"({"cmd":"base64_encode","args":{"sourceString":"ok"}})" "\n",
+                                                         .input_through_pipe = true,
+                                                         .input_non_blocking = true,
+                                                         .input_delay_ms = 1000,
+                                                         .home = home.path()});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, R"({"resolve":"{\"response_code\":0,\"response_msg\":\"b2s=\"}"})" "\n");
+}
+
 // A reply goes out in pieces whatever the shape of its text: one long JSON
 // string, or a deep block scalar of short lines that is written far longer
 // than it reads. Held whole while it was written, each took about three times

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -73,6 +74,7 @@ RunningInvoke::RunningInvoke(const Invocation& call) : files_("invoke") {
     if (::pipe2(ends, O_CLOEXEC) == 0) {
       fd_in = ends[0];
       feed = ends[1];
+      if (call.input_non_blocking) ::fcntl(fd_in, F_SETFL, ::fcntl(fd_in, F_GETFL) | O_NONBLOCK);
     }
   } else {
     fd_in = ::open((call.input_path.empty() ? in : call.input_path).c_str(), O_RDONLY | O_CLOEXEC);
@@ -105,7 +107,8 @@ RunningInvoke::RunningInvoke(const Invocation& call) : files_("invoke") {
   for (int fd : {fd_in, fd_out, fd_err})
     if (fd >= 0) ::close(fd);
   if (feed >= 0) {
-    feeder_ = std::thread([feed, text = call.input] {
+    feeder_ = std::thread([feed, text = call.input, delay = call.input_delay_ms] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay));
       // A reader that is gone ends the writing with EPIPE, not this process.
       sigset_t pipe_signal;
       sigemptyset(&pipe_signal);

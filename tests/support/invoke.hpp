@@ -26,6 +26,9 @@ struct Invocation {
   std::vector<std::string> args{"--batch"};
   std::string input{};  // standard input
   bool input_through_pipe{false};  // a pipe written as it is read, instead of a file
+  // With input_through_pipe: the pipe's read end non-blocking, and a wait before the input is written.
+  bool input_non_blocking{false};
+  int input_delay_ms{0};
   std::filesystem::path input_path{};  // when given, standard input is opened from it instead
   // HOME, and XDG_DATA_HOME as <home>/.local/share unless data_home is given;
   // an empty one leaves the variable as this process has it.
