@@ -44,14 +44,27 @@ std::string init_script() {
   // Only this document's outcomes: a replaced document's script that still
   // runs would reach the next one's functions through `window`.
   var own = document;
+  // A page function that throws is reported as its own error, later and not
+  // to the caller, and holds no outcome after it.
+  var report = function (e) { setTimeout(function () { throw e; }); };
   var hand = function (n, r) {
     if (window.document !== own) return;
     ready[n] = r;
     while (handed in ready) {
       r = ready[handed];
       delete ready[handed++];
-      if (r) reply(r);
+      try {
+        if (r) reply(r);
+      } catch (e) {
+        report(e);
+      }
     }
+  };
+  // The call of slot n, refused on the way: it settles through its error function, in its turn.
+  var refusal = function (n, message) {
+    return function (why) {
+      hand(n, [message.error, typeof why === "string" ? why : String(why && why.message || why)]);
+    };
   };
   var rest = function (id, parts) {
     return pieces.postMessage("-" + id).then(function (p) {
@@ -104,47 +117,50 @@ std::string init_script() {
   var viaChannel = function (message) {
     var parts = [marker];
     var text = write(message, parts);
-    var n = sent++;
-    var refuse = function (why) { hand(n, [message.error, why]); };
+    var n = sent++, refuse = refusal(n, message), sending = false;
     if (text === null) return refuse()JS" + lone_surrogate + R"JS();
-    var given = parts.length > 1 ? bytesOf(parts) : parts;
-    busy++;
-    channel(text, function (id, value) {
-      busy--;
-      // A page function that throws is reported as its own error, not the channel's.
-      try {
+    // Its slot is taken: a call that cannot be sent (no room for its bytes)
+    // must still settle, or every later outcome waits for it.
+    try {
+      var given = parts.length > 1 ? bytesOf(parts) : parts;
+      busy++;
+      sending = true;
+      channel(text, function (id, value) {
+        busy--;
         if (id === undefined) hand(n, null);
         else if (id === null) refuse(value);
         else hand(n, [id, value]);
-      } catch (e) {
-        setTimeout(function () { throw e; });
-      }
-    }, given);
+      }, given);
+    } catch (e) {
+      if (sending) busy--;
+      refuse(e);
+    }
   };
   var post = function (message) {
     if (channel) return viaChannel(message);
     var text = write(message);
-    var n = sent++, answered;
-    // A call refused on the way settles through its error function, in its turn.
-    var refuse = function (why) {
-      hand(n, [message.error, typeof why === "string" ? why : String(why && why.message || why)]);
-    };
+    var n = sent++, answered, refuse = refusal(n, message);
     if (text === null) return refuse()JS" + lone_surrogate + R"JS();
-    if (text.length <= piece) {
-      answered = handler.postMessage(text);
-    } else {
-      // UTF-16 units here, UTF-8 bytes there: a piece never splits a surrogate pair.
-      for (var at = 0, kind = "<"; ; kind = "+") {
-        var end = at + piece;
-        if (end >= text.length) {
-          answered = pieces.postMessage("=" + text.slice(at));
-          break;
+    try {
+      if (text.length <= piece) {
+        answered = handler.postMessage(text);
+      } else {
+        // UTF-16 units here, UTF-8 bytes there: a piece never splits a
+        // surrogate pair. Pieces of a call cut short go with the next "<".
+        for (var at = 0, kind = "<"; ; kind = "+") {
+          var end = at + piece;
+          if (end >= text.length) {
+            answered = pieces.postMessage("=" + text.slice(at));
+            break;
+          }
+          var c = text.charCodeAt(end - 1);
+          if (c >= 0xd800 && c < 0xdc00) end--;
+          pieces.postMessage(kind + text.slice(at, end));
+          at = end;
         }
-        var c = text.charCodeAt(end - 1);
-        if (c >= 0xd800 && c < 0xdc00) end--;
-        pieces.postMessage(kind + text.slice(at, end));
-        at = end;
       }
+    } catch (e) {
+      return refuse(e);
     }
     answered.then(function (r) {
       return r && r[2] ? rest(r[0], [r[1]]).then(function (t) { return [r[0], t]; }) : r;

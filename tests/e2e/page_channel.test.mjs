@@ -119,6 +119,33 @@ for (const channel of CHANNELS) {
       assert.deepEqual(await s.eval(`return window.__old`), []);
     });
 
+    test("a page function that throws holds no outcome after it", async () => {
+      const r = await s.run(`(async () => {
+        window._51 = () => { throw new Error("thrown by the page"); };
+        const second = new Promise((resolve) => { window._53 = resolve; window._54 = resolve; });
+        window.__BRENVALE_IPC__({ cmd: "to_cdb", sourceString: "x".repeat(200000), callback: 51, error: 52 });
+        // Refused at once, it waits for the first one's outcome.
+        window.__BRENVALE_IPC__({ cmd: "to_cdb", sourceString: "a\\ud800", callback: 53, error: 54 });
+        return Promise.race([second, new Promise((resolve) => setTimeout(() => resolve("never settled"), 10000))]);
+      })().then(done, (e) => done(String(e)));`);
+      assert.equal(r, LONE);
+    });
+
+    test("a call whose sending throws in the page's entry settles through its error function, and later calls go on", async () => {
+      // What the entry calls to send a long text: the encoder of its bytes, or the message handler's post.
+      const [owner, method] = channel.extension ? ["TextEncoder.prototype", "encodeInto"]
+        : ["Object.getPrototypeOf(window.webkit.messageHandlers.brenvale_piece)", "postMessage"];
+      await s.eval(`const owner = ${owner}, original = owner.${method};
+        owner.${method} = function () {
+          owner.${method} = original;
+          throw new RangeError("no room to grow");
+        };
+        return true`);
+      const r = await calls([["to_cdb", { sourceString: "ａ".repeat(100000) }, "long"], ["base64_encode", { sourceString: "ok" }, "ok"]]);
+      assert.deepEqual(r.outcomes, [["long", "reject", "no room to grow"],
+        ["ok", "resolve", '{"response_code":0,"response_msg":"b2s="}']]);
+    });
+
     if (channel.extension) {
       test("a page script calling the extension's function with bad input is refused or settles", async () => {
         const r = await s.run(`(async () => {
@@ -133,7 +160,10 @@ for (const channel of CHANNELS) {
             thrown("{}", () => {}, ["\u0001m#", "bytes", 1]), thrown("{}", () => {}, ["\u0001m#", new Int8Array(2), 1]),
             thrown("{}", () => {}, ["\u0001m#", bytes("ab"), 3]), thrown("{}", () => {}, ["\u0001m#", bytes("ab"), 2, 1]),
             thrown("{}", () => {}, ["\u0001m#", bytes("ab"), 0.5]), thrown("{}", () => {}, ["\u0001m#", bytes("ab"), 1e300]),
-            thrown("{}", () => {}, ["\u0001m#", bytes("ab"), NaN])];
+            thrown("{}", () => {}, ["\u0001m#", bytes("ab"), NaN]),
+            // A length of 2^31 or more, as an array or a proxy of one may give.
+            thrown("{}", () => {}, Object.assign(["\u0001m#", bytes("ab"), 2], { length: 2 ** 31 })),
+            thrown("{}", () => {}, new Proxy(["\u0001m#", bytes("ab"), 2], { get: (t, k) => k === "length" ? 2 ** 32 + 3 : t[k] }))];
           const settled = (text, parts) => new Promise((resolve) => f(text, (...a) => resolve(a), parts));
           got.unreadable = await settled("not json");
           // A raw lone surrogate, as no JSON text of the page's entry holds it.
@@ -157,7 +187,7 @@ for (const channel of CHANNELS) {
           return { got, errors };
         })().then(done, (e) => done(String(e)));`);
         assert.deepEqual(r.got, {
-          thrown: Array(14).fill("TypeError"),
+          thrown: Array(16).fill("TypeError"),
           parts: [13, '{"response_code":0,"response_msg":"a\\u0000\\"b中"}'],
           strayParts: [13, '{"response_code":0,"response_msg":"\\u0001m#1"}'],
           badBytes: "JSON error: invalid unicode code point at line 1 column 34",
@@ -171,6 +201,71 @@ for (const channel of CHANNELS) {
         assert.equal(r.errors.length, 1);
         assert.match(r.errors[0], /^JSON error: /);
       });
+
+      test("page code that runs while a call is sent: each call settles once, with its own outcome of the bytes it handed over", async () => {
+        await s.call("POST", "/timeouts", { script: 120000 });
+        const r = await s.run(`(async () => {
+          const f = window.${FUNCTION};
+          const bytes = (t) => new TextEncoder().encode(t);
+          const message = (cmd, callback) => JSON.stringify({ cmd, sourceString: "\\u0001m#0", callback, error: callback + 1 });
+          // Every settle of every call, by the call's name; each name's first one.
+          const settles = {};
+          const call = (name, text, parts) => Promise.race([
+            new Promise((resolve) => f(text, (...a) => { (settles[name] ||= []).push(a); resolve(a); }, parts)),
+            new Promise((resolve) => setTimeout(() => resolve("never settled"), 15000))]);
+          // The end of the one string is a getter that runs \`then\` when it is read for the second time.
+          const parts = (data, end, then) => {
+            const p = ["\\u0001m#", data];
+            let reads = 0;
+            Object.defineProperty(p, 2, { get() { if (++reads === 2) then(p); return end; } });
+            return p;
+          };
+          const got = {};
+          // Another call made meanwhile, without parts of its own and with them.
+          let inner;
+          got.meanwhile = await call("a", message("base64_encode", 21), parts(bytes("hello"), 5, () => {
+            inner = call("b", '{"cmd":"get_about_version","callback":23,"error":24}');
+          }));
+          got.meanwhileInner = (await inner)[0];
+          got.meanwhileParts = await call("c", message("base64_encode", 25), parts(bytes("hello"), 5, () => {
+            inner = call("d", message("base64_encode", 27), ["\\u0001m#", bytes("world"), 5]);
+          }));
+          got.meanwhilePartsInner = await inner;
+          // The bytes let go and their memory taken by others while the call is sent.
+          const size = 64 << 20, hold = [];
+          got.whole = await call("e", message("sm3_encrypt", 29), ["\\u0001m#", new Uint8Array(size).fill(0x41), size]);
+          got.replaced = await call("f", message("sm3_encrypt", 31), parts(new Uint8Array(size).fill(0x41), size, (p) => {
+            p[1] = new Uint8Array(1);
+            for (let i = 0; i < 600; i++) hold.push(new Uint8Array(4 << 20).fill(0x42));
+          }));
+          hold.length = 0;
+          // The bytes shrunk, or taken away: the call is refused, or (JSC keeps
+          // a buffer whose bytes it handed out) reads them as they were.
+          const resizable = new Uint8Array(new ArrayBuffer(10, { maxByteLength: 10 }));
+          resizable.set(bytes("0123456789"));
+          got.shrunk = await call("g", message("base64_encode", 33), parts(resizable, 10, () => resizable.buffer.resize(2)));
+          const moved = bytes("0123456789");
+          got.detached = await call("h", message("base64_encode", 35), parts(moved, 10, () => moved.buffer.transfer()));
+          // Nothing else comes: every call settled once.
+          await call("last", '{"cmd":"get_about_version","callback":37,"error":38}');
+          got.settles = Object.fromEntries(Object.entries(settles).map(([k, v]) => [k, v.length]));
+          return got;
+        })().then(done, (e) => done(String(e)));`);
+        const NOT_PASSED = [null, "the call could not be passed to the window"];
+        const { whole, ...rest } = r;
+        assert.equal(whole[0], 29);
+        assert.deepEqual(rest, {
+          meanwhile: [21, '{"response_code":0,"response_msg":"aGVsbG8="}'],
+          meanwhileInner: 23,
+          meanwhileParts: [25, '{"response_code":0,"response_msg":"aGVsbG8="}'],
+          meanwhilePartsInner: [27, '{"response_code":0,"response_msg":"d29ybGQ="}'],
+          replaced: [31, whole[1]],
+          shrunk: NOT_PASSED,
+          detached: r.detached[0] === null ? NOT_PASSED : [35, '{"response_code":0,"response_msg":"MDEyMzQ1Njc4OQ=="}'],
+          settles: { a: 1, b: 1, c: 1, d: 1, e: 1, f: 1, g: 1, h: 1, last: 1 },
+        });
+      });
+
     }
   });
 }

@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/call_message.hpp"
 #include "shell/extension/memory_file.hpp"
@@ -28,7 +29,23 @@ WebKitWebExtension* the_extension = nullptr;
 struct Pending {
   JSCValue* text;
   JSCValue* settle;
-  JSCValue* parts;  // nullptr, or [marker, bytes, end...]
+  // nullptr, or [marker, bytes, end...] of `count` elements; `bytes` is the
+  // Uint8Array that it held at the call, then of `size` bytes.
+  JSCValue* parts;
+  JSCValue* bytes;
+  std::size_t size;
+  int count;
+
+  void drop() {
+    g_object_unref(text);
+    g_object_unref(settle);
+    drop_parts();
+  }
+  void drop_parts() {
+    if (parts) g_object_unref(parts);
+    if (bytes) g_object_unref(bytes);
+    parts = bytes = nullptr;
+  }
 };
 
 struct PageState {
@@ -41,11 +58,7 @@ struct PageState {
   MemoryFile request;
 
   void drop_queue() {
-    for (Pending& p : queue) {
-      g_object_unref(p.text);
-      g_object_unref(p.settle);
-      if (p.parts) g_object_unref(p.parts);
-    }
+    for (Pending& p : queue) p.drop();
     queue.clear();
   }
   ~PageState() {
@@ -140,21 +153,23 @@ bool append_escaped(MemoryFile& file, std::string_view text) {
   return flush();
 }
 
-// A page's array's length, as the page reads it.
-int length_of(JSCValue* array) {
-  JSCValue* v = jsc_value_object_get_property(array, "length");
-  const int n = v ? jsc_value_to_int32(v) : 0;
+// `v` as a whole number below `limit` (at most 2^53, where every whole
+// number is exact and the cast defined), or -1. Takes `v` over.
+double whole_below(JSCValue* v, double limit) {
+  const double n = v && jsc_value_is_number(v) ? jsc_value_to_double(v) : -1;
   if (v) g_object_unref(v);
-  return n;
+  return n >= 0 && n < limit && n == static_cast<double>(static_cast<std::uint64_t>(n)) ? n : -1;
+}
+
+// A page's array's length, as the page reads it, or -1 when it is none that
+// an int holds (a proxy may answer anything).
+int length_of(JSCValue* array) {
+  return static_cast<int>(whole_below(jsc_value_object_get_property(array, "length"), 2147483648.0));
 }
 
 // A whole number that a page's array holds at `index`, or -1.
 double number_at(JSCValue* array, guint index) {
-  JSCValue* v = jsc_value_object_get_property_at_index(array, index);
-  const double n = v && jsc_value_is_number(v) ? jsc_value_to_double(v) : -1;
-  if (v) g_object_unref(v);
-  // Below 2^53, where every whole number is exact (and the cast defined).
-  return n >= 0 && n < 9007199254740992.0 && n == static_cast<double>(static_cast<std::uint64_t>(n)) ? n : -1;
+  return whole_below(jsc_value_object_get_property_at_index(array, index), 9007199254740992.0);
 }
 
 bool is_bytes(JSCValue* v) {
@@ -175,36 +190,47 @@ std::string_view typed_bytes(JSCValue* array) {
 // as a JSON string). `parts` is [marker, bytes, end...]: string i is the UTF-8
 // of bytes from end i-1 (or 0) to end i. The long strings never went through
 // JSON.stringify.
-bool write_joined(MemoryFile& file, std::string_view text, JSCValue* parts) {
-  const int count = length_of(parts) - 2;
-  JSCValue* marker_value = jsc_value_object_get_property_at_index(parts, 0);
+//
+// Reading the marker and the ends may run page code (getters), which may let
+// the bytes go or shrink them: the bytes are the array held since the call,
+// looked at only after the last of those reads, and only while they have
+// the size they had then.
+bool write_joined(MemoryFile& file, std::string_view text, const Pending& call) {
+  const int count = call.count - 2;
+  JSCValue* marker_value = jsc_value_object_get_property_at_index(call.parts, 0);
   Bytes marker(marker_value && jsc_value_is_string(marker_value) ? jsc_value_to_string_as_bytes(marker_value) : nullptr);
   if (marker_value) g_object_unref(marker_value);
-  JSCValue* bytes_value = jsc_value_object_get_property_at_index(parts, 1);
-  const std::string_view bytes = typed_bytes(bytes_value);
-  if (bytes_value) g_object_unref(bytes_value);
-  if (count < 1 || marker.view().empty() || marker.view().front() != '\x01') return file.start() && file.append(text);
+  if (marker.view().empty() || marker.view().front() != '\x01') return file.start() && file.append(text);
   const std::string needle = "\"\\u0001" + std::string(marker.view().substr(1));
-  if (!file.start()) return false;
-  std::size_t at = 0;
-  for (std::size_t found; (found = text.find(needle, at)) != std::string_view::npos;) {
+  // Where each string goes: the marker's quotes, and the string's ends.
+  struct Piece {
+    std::size_t open, close;
+    double from, to;
+  };
+  std::vector<Piece> pieces;
+  for (std::size_t at = 0, found; (found = text.find(needle, at)) != std::string_view::npos;) {
     std::size_t digits = found + needle.size(), end = digits;
     int index = 0;
     while (end < text.size() && end - digits < 9 && text[end] >= '0' && text[end] <= '9')
       index = index * 10 + (text[end++] - '0');
-    if (end == digits || end >= text.size() || text[end] != '"' || index >= count) {
-      // Not one of ours: the text as it is.
-      if (!file.append(text.substr(at, digits - at))) return false;
-      at = digits;
-      continue;
-    }
-    const double from = index == 0 ? 0 : number_at(parts, static_cast<guint>(index + 1));
-    const double to = number_at(parts, static_cast<guint>(index + 2));
-    if (from < 0 || to < from || to > static_cast<double>(bytes.size())) return false;
-    const std::string_view value = bytes.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-    if (!file.append(text.substr(at, found + 1 - at)) || !append_escaped(file, value) || !file.append("\""))
-      return false;
+    at = digits;
+    // Not one of ours: the text as it is.
+    if (end == digits || end >= text.size() || text[end] != '"' || index >= count) continue;
+    const double from = index == 0 ? 0 : number_at(call.parts, static_cast<guint>(index + 1));
+    pieces.push_back({found, end, from, number_at(call.parts, static_cast<guint>(index + 2))});
     at = end + 1;
+  }
+  const std::string_view bytes = typed_bytes(call.bytes);
+  if (bytes.size() != call.size) return false;
+  if (!file.start()) return false;
+  std::size_t at = 0;
+  for (const Piece& p : pieces) {
+    if (p.from < 0 || p.to < p.from || p.to > static_cast<double>(bytes.size())) return false;
+    const std::string_view value =
+        bytes.substr(static_cast<std::size_t>(p.from), static_cast<std::size_t>(p.to - p.from));
+    if (!file.append(text.substr(at, p.open + 1 - at)) || !append_escaped(file, value) || !file.append("\""))
+      return false;
+    at = p.close + 1;
   }
   return file.append(text.substr(at));
 }
@@ -217,6 +243,10 @@ void send_next(guint64 page_id) {
   while (state && page && !state->in_flight && !state->queue.empty()) {
     Pending call = state->queue.front();
     state->queue.pop_front();
+    // The call is the window's from here: a call that page code makes while
+    // this one's parts are read waits in the queue.
+    state->in_flight = call.settle;
+    state->in_flight_document = state->document;
     const Bytes text(jsc_value_to_string_as_bytes(call.text));
     g_object_unref(call.text);
     std::size_t size = text.view().size();
@@ -227,10 +257,12 @@ void send_next(guint64 page_id) {
     } else if (text.bytes) {
       bool written = false;
       try {
-        written = call.parts ? write_joined(state->request, text.view(), call.parts)
+        written = call.parts ? write_joined(state->request, text.view(), call)
                              : state->request.write(text.view()) >= 0;
       } catch (...) {
       }
+      // What a getter threw is the call's failure, not its caller's.
+      forget_exception(jsc_value_get_context(call.settle));
       size = state->request.written();
       if (written) {
         fds = g_unix_fd_list_new();
@@ -238,8 +270,9 @@ void send_next(guint64 page_id) {
       }
       if (fds) inline_text = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, nullptr, 0, 1);
     }
-    if (call.parts) g_object_unref(call.parts);
+    call.drop_parts();
     if (!inline_text) {
+      state->in_flight = nullptr;
       state->request.trim();
       settle_failure(call.settle, kNotPassed);
       g_object_unref(call.settle);
@@ -250,8 +283,6 @@ void send_next(guint64 page_id) {
     WebKitUserMessage* message = webkit_user_message_new_with_fd_list(kCallMessage, parameters, fds);
     if (fds) g_object_unref(fds);
     state->new_document = false;
-    state->in_flight = call.settle;
-    state->in_flight_document = state->document;
     webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, GSIZE_TO_POINTER(page_id));
   }
 }
@@ -361,34 +392,40 @@ void page_call(JSCValue* text, JSCValue* settle, JSCValue* parts, gpointer page_
   // The page passes its array even when it holds no long string: an
   // undefined argument costs JSC a thrown and caught exception here.
   const int count = has_parts ? length_of(parts) : 0;
+  if (count < 0) return jsc_context_throw_with_name(context, "TypeError", kExpected);
+  JSCValue* bytes_value = nullptr;
+  std::size_t size = 0;
   if (count > 1) {
     // The ends rise and stay within the bytes; the bytes are read when the
     // call is sent, and the window checks that they are UTF-8.
-    JSCValue* bytes_value = jsc_value_object_get_property_at_index(parts, 1);
-    const double size = is_bytes(bytes_value) ? static_cast<double>(typed_bytes(bytes_value).size()) : -1;
-    if (bytes_value) g_object_unref(bytes_value);
-    bool rising = size >= 0;
+    bytes_value = jsc_value_object_get_property_at_index(parts, 1);
+    bool rising = is_bytes(bytes_value);
+    size = rising ? typed_bytes(bytes_value).size() : 0;
     double last = 0;
     for (int i = 2; rising && i < count; ++i) {
       const double end = number_at(parts, static_cast<guint>(i));
-      rising = end >= last && end <= size;
+      rising = end >= last && end <= static_cast<double>(size);
       last = end;
     }
+    if (!rising || count == 2) g_clear_object(&bytes_value);
     if (!rising) return jsc_context_throw_with_name(context, "TypeError", kExpected);
   }
+  Pending call{JSC_VALUE(g_object_ref(text)), JSC_VALUE(g_object_ref(settle)),
+               bytes_value ? JSC_VALUE(g_object_ref(parts)) : nullptr, bytes_value, size, count};
   PageState* state = state_of(page_id);
-  if (!state) return settle_failure(settle, "the page has no channel to the window");
-  const bool whole = well_formed(context, text);
-  if (!whole) return settle_failure(settle, protocol::kLoneSurrogate);
-  try {
-    state->queue.push_back({JSC_VALUE(g_object_ref(text)), JSC_VALUE(g_object_ref(settle)),
-                            count > 2 ? JSC_VALUE(g_object_ref(parts)) : nullptr});
-  } catch (...) {
-    settle_failure(settle, kNotPassed);
-    g_object_unref(text);
-    g_object_unref(settle);
-    if (count > 2) g_object_unref(parts);
-    return;
+  std::string_view refused = !state                      ? "the page has no channel to the window"
+                             : !well_formed(context, text) ? protocol::kLoneSurrogate
+                                                           : std::string_view();
+  if (refused.empty()) {
+    try {
+      state->queue.push_back(call);
+    } catch (...) {
+      refused = kNotPassed;
+    }
+  }
+  if (!refused.empty()) {
+    settle_failure(settle, refused);
+    return call.drop();
   }
   try {
     send_next(page_id);
