@@ -26,8 +26,8 @@ namespace {
 // command's outcome comes back with the message, any other as a script. A
 // long text goes in pieces, and a long reply is asked for piece by piece;
 // outcomes are handed on in the order of the calls. A call that the window
-// refuses on the way, or whose strings UTF-8 cannot carry, settles through
-// its error function.
+// refuses on the way, that cannot be sent, or whose strings UTF-8 cannot
+// carry, settles through its error function.
 std::string init_script() {
   std::string lone_surrogate;
   json::write_string(lone_surrogate, protocol::kLoneSurrogate);
