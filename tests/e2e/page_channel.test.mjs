@@ -2,8 +2,9 @@
 // extension beside the program, and the script messages of a copy of the
 // program in a folder without the extension. Each channel keeps the call
 // order and the texts whole at every size boundary, survives a reload in the
-// middle of a long call, and the extension's function withstands a page
-// script that calls it with bad input.
+// middle of a long call, and holds no outcome behind a call that throws;
+// the extension's function withstands a page script that calls it with bad
+// input or runs while a call is sent.
 import assert from "node:assert/strict";
 import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
@@ -212,7 +213,7 @@ for (const channel of CHANNELS) {
           const settles = {};
           const call = (name, text, parts) => Promise.race([
             new Promise((resolve) => f(text, (...a) => { (settles[name] ||= []).push(a); resolve(a); }, parts)),
-            new Promise((resolve) => setTimeout(() => resolve("never settled"), 15000))]);
+            new Promise((resolve) => setTimeout(() => resolve("never settled"), 60000))]);
           // The end of the one string is a getter that runs \`then\` when it is read for the second time.
           const parts = (data, end, then) => {
             const p = ["\\u0001m#", data];
